@@ -1,0 +1,7 @@
+#include "audioeffectx.h"
+
+AudioEffectX::AudioEffectX(audioMasterCallback audioMaster, VstInt32 numPrograms,
+                           VstInt32 numParams) noexcept
+    : AudioEffect(audioMaster, numPrograms, numParams) {}
+
+AudioEffectX::~AudioEffectX() = default;

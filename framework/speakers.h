@@ -1,0 +1,28 @@
+// Speaker arrangements, shared with the host by pointer.
+#pragma once
+
+#include "aeffect.h"
+
+struct VstSpeakerProperties {
+    float azimuth;
+    float elevation;
+    float radius;
+    float reserved;
+    char name[64];
+    VstInt32 type;
+    char future[28];
+};
+
+// One heap block of 8 + 112 * numChannels bytes: the speakers follow the header.
+struct VstSpeakerArrangement {
+    VstInt32 type;
+    VstInt32 numChannels;
+    VstSpeakerProperties speakers[];
+};
+
+static_assert(sizeof(VstSpeakerProperties) == 112);
+static_assert(offsetof(VstSpeakerProperties, name) == 16);
+static_assert(offsetof(VstSpeakerProperties, type) == 80);
+static_assert(offsetof(VstSpeakerProperties, future) == 84);
+static_assert(sizeof(VstSpeakerArrangement) == 8);
+static_assert(offsetof(VstSpeakerArrangement, speakers) == 8);
