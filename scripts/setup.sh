@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need that is missing.
-# Idempotent; runs as root on a fresh Debian machine.
+# Installs every Debian package the build and the tests need that is missing,
+# and the kernel of the guest that runs 32-bit Windows programs on machines
+# whose own kernel runs no 32-bit program. Idempotent; runs as root on a fresh
+# Debian machine.
 set -euo pipefail
+
+# 32-bit wine comes from the i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    apt-get update
+fi
 
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev
     googletest libbenchmark-dev libsndfile1-dev libcli11-dev pkg-config
     g++-multilib g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-    binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 qemu-user-static
+    binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 wine32:i386
+    qemu-user-static qemu-system-x86 busybox-static
 )
 
 missing=()
@@ -21,3 +30,5 @@ if ((${#missing[@]})); then
     apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+bash "$(dirname "$0")/guest-kernel.sh"
