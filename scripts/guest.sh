@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Runs one command in a throw-away qemu guest, for 32-bit programs on machines
+# Runs a command in a throw-away qemu guest, for 32-bit programs on machines
 # whose kernel runs none (the guest's kernel does):
 #   guest.sh SHARED COMMAND [ARGUMENTS...]
 # The guest sees this machine's files read-only, with whatever it writes kept
 # in its memory, its own empty /tmp, and the folder SHARED writable at the same
 # path. The command runs in the current folder with this environment; its
-# output and exit status come back as if it had run here. A guest that does not
-# boot, or does not finish within 20 minutes, is stopped and says why.
+# output and exit status come back as if it had run here.
+#
+# One guest serves every command given the same SHARED folder until it has
+# had none for a minute, then powers off: booting it and starting programs in
+# it are slow. A command that does not finish within 20 minutes stops its
+# guest; a guest that does not boot says why.
 set -euo pipefail
 
 kernel=/var/cache/clipfx/guest
@@ -19,7 +23,62 @@ if [[ ! -f $kernel/vmlinuz ]]; then
     exit 1
 fi
 
-job=$(mktemp -d "$shared/guest.XXXXXX")
+# The guest's state in SHARED: the jobs, the spool that hands their names to
+# the guest (the guest renames it to closed when it powers off), the console,
+# and the process id of its qemu.
+state=$shared/guest
+mkdir -p "$state/jobs"
+
+# Whether this folder's guest runs: its qemu, not another process that got
+# the id after it.
+guest_runs() {
+    [[ -f $state/pid ]] && grep -qaF "$state/initramfs.cpio" "/proc/$(<"$state/pid")/cmdline" 2>/dev/null
+}
+
+hand_over() {
+    guest_runs && touch "$job/ticket" && mv -T "$job/ticket" "$state/spool/$name" 2>/dev/null
+}
+
+boot() {
+    rm -rf "$state/closed" "$state/spool" "$state/console" "$state/initramfs"
+    mkdir "$state/spool"
+
+    # The initramfs: busybox, the guest's init, the modules it inserts and
+    # where the shared folder is.
+    local initramfs=$state/initramfs
+    mkdir -p "$initramfs/bin" "$initramfs/modules"
+    cp /bin/busybox "$initramfs/bin/"
+    cp "$(dirname "$0")/guest-init.sh" "$initramfs/init"
+    cp "$kernel"/modules/*.ko "$initramfs/modules/"
+    printf 'shared=%q\n' "$shared" >"$initramfs/paths"
+    (cd "$initramfs" && find . | busybox cpio -o -H newc 2>/dev/null) >"$state/initramfs.cpio"
+
+    # TCG unless the processor virtualises: the /dev/kvm of a software
+    # hypervisor is slower still. TCG's SMAP emulation breaks 32-bit
+    # programs' returns to user mode, so the guest's processor has none.
+    local accel=(-accel tcg -cpu max,-smap)
+    if grep -qwE 'vmx|svm' /proc/cpuinfo && [[ -w /dev/kvm ]]; then
+        accel=(-accel kvm -cpu host)
+    fi
+
+    # Commas in a path are doubled in qemu's options. The guest holds neither
+    # the lock nor the caller's output.
+    qemu-system-x86_64 "${accel[@]}" -smp 2 -m 2048 \
+        -nodefaults -no-reboot -display none -serial "file:$state/console" \
+        -kernel "$kernel/vmlinuz" -initrd "$state/initramfs.cpio" \
+        -append "console=ttyS0 quiet panic=-1" \
+        -fsdev local,id=root,path=/,readonly=on,security_model=none,multidevs=remap \
+        -device virtio-9p-pci,fsdev=root,mount_tag=root \
+        -fsdev "local,id=shared,path=${shared//,/,,},security_model=none,multidevs=remap" \
+        -device virtio-9p-pci,fsdev=shared,mount_tag=shared \
+        -fsdev "local,id=state,path=${state//,/,,},security_model=none" \
+        -device virtio-9p-pci,fsdev=state,mount_tag=state \
+        </dev/null >"$state/qemu.log" 2>&1 9>&- &
+    echo $! >"$state/pid"
+}
+
+job=$(mktemp -d "$state/jobs/XXXXXX")
+name=$(basename "$job")
 trap 'rm -rf "$job"' EXIT
 
 # The command, with this environment and in this folder.
@@ -30,35 +89,21 @@ trap 'rm -rf "$job"' EXIT
     printf '\n'
 } >"$job/command"
 
-# The initramfs: busybox, the guest's init, the modules it inserts and where
-# the job is.
-initramfs=$job/initramfs
-mkdir -p "$initramfs/bin" "$initramfs/modules"
-cp /bin/busybox "$initramfs/bin/"
-cp "$(dirname "$0")/guest-init.sh" "$initramfs/init"
-cp "$kernel"/modules/*.ko "$initramfs/modules/"
-printf 'shared=%q\njob=%q\n' "$shared" "$job" >"$initramfs/job"
-(cd "$initramfs" && find . | busybox cpio -o -H newc 2>/dev/null) >"$job/initramfs.cpio"
+# Hands the job to the running guest, or to a new one when none runs or the
+# running one is powering off. A guest that ends at once is reported below.
+(
+    flock 9
+    if ! hand_over; then
+        while guest_runs; do sleep 0.2; done
+        boot
+        hand_over || true
+    fi
+) 9>"$state/lock"
 
-# TCG unless the processor virtualises: the /dev/kvm of a software hypervisor
-# is slower still. TCG's SMAP emulation breaks 32-bit programs' returns to user
-# mode, so the guest's processor has none.
-if grep -qwE 'vmx|svm' /proc/cpuinfo && [[ -w /dev/kvm ]]; then
-    accel=(-accel kvm -cpu host)
-else
-    accel=(-accel tcg -cpu max,-smap)
-fi
-
-# Commas in a path are doubled in qemu's options.
-status=0
-timeout "$limit" qemu-system-x86_64 "${accel[@]}" -smp 2 -m 2048 \
-    -nodefaults -no-reboot -display none -serial "file:$job/console" \
-    -kernel "$kernel/vmlinuz" -initrd "$job/initramfs.cpio" -append "console=ttyS0 quiet panic=-1" \
-    -fsdev local,id=root,path=/,readonly=on,security_model=none,multidevs=remap \
-    -device virtio-9p-pci,fsdev=root,mount_tag=root \
-    -fsdev "local,id=shared,path=${shared//,/,,},security_model=none,multidevs=remap" \
-    -device virtio-9p-pci,fsdev=shared,mount_tag=shared ||
-    status=$?
+start=$SECONDS
+while [[ ! -f $job/status ]] && guest_runs && ((SECONDS - start < limit)); do
+    sleep 0.2
+done
 
 cat "$job/out" 2>/dev/null || true
 cat "$job/err" >&2 2>/dev/null || true
@@ -66,15 +111,16 @@ if [[ -f $job/status ]]; then
     exit "$(<"$job/status")"
 fi
 
-if ((status == 124)); then
+if guest_runs; then
+    kill "$(<"$state/pid")"
     why="stopped after $limit s"
 else
-    why="qemu exited with $status"
+    why="qemu ended: $(tail -n 1 "$state/qemu.log" 2>/dev/null)"
 fi
-if grep -q '^guest: running' "$job/console"; then
+if grep -q '^guest: ready' "$state/console"; then
     echo "guest.sh: the command did not finish in the guest ($why); the guest's console ends:" >&2
 else
     echo "guest.sh: the guest did not boot ($why); its console ends:" >&2
 fi
-tail -n 20 "$job/console" | sed 's/^/  /' >&2
+tail -n 20 "$state/console" | sed 's/^/  /' >&2
 exit 1
