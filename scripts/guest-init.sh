@@ -42,7 +42,8 @@ mount -t tmpfs shm /newroot/dev/shm
 echo "guest: ready"
 
 # Runs the jobs named in spool folder $1. Cached files are dropped first, so
-# a job sees what changed on the machine since the last one.
+# a job sees what changed on the machine since the last one, and what it wrote
+# reaches the machine before its status does.
 run_jobs() {
     for ticket in "$1"/*; do
         [ -e "$ticket" ] || return 1
@@ -50,16 +51,22 @@ run_jobs() {
         rm "$ticket"
         echo 3 >/proc/sys/vm/drop_caches
         chroot /newroot /bin/bash -c "$(cat "$job/command")" </dev/null >"$job/out" 2>"$job/err"
-        echo $? >"$job/status"
+        status=$?
+        sync
+        echo "$status" >"$job/status"
     done
 }
 
-idle=0
-while [ "$idle" -lt 300 ]; do
+uptime() {
+    read -r seconds _ </proc/uptime
+    echo "${seconds%.*}"
+}
+
+last=$(uptime)
+while [ $(($(uptime) - last)) -lt 60 ]; do
     if run_jobs /state/spool; then
-        idle=0
+        last=$(uptime)
     else
-        idle=$((idle + 1))
         sleep 0.2
     fi
 done

@@ -40,7 +40,7 @@ hand_over() {
 }
 
 boot() {
-    rm -rf "$state/closed" "$state/spool" "$state/console" "$state/initramfs"
+    rm -rf "$state/closed" "$state/spool" "$state/console"
     mkdir "$state/spool"
 
     # The initramfs: busybox, the guest's init, the modules it inserts and
@@ -52,6 +52,7 @@ boot() {
     cp "$kernel"/modules/*.ko "$initramfs/modules/"
     printf 'shared=%q\n' "$shared" >"$initramfs/paths"
     (cd "$initramfs" && find . | busybox cpio -o -H newc 2>/dev/null) >"$state/initramfs.cpio"
+    rm -rf "$initramfs"
 
     # TCG unless the processor virtualises: the /dev/kvm of a software
     # hypervisor is slower still. TCG's SMAP emulation breaks 32-bit
