@@ -57,15 +57,15 @@ run_jobs() {
     done
 }
 
-uptime() {
+now() {
     read -r seconds _ </proc/uptime
     echo "${seconds%.*}"
 }
 
-last=$(uptime)
-while [ $(($(uptime) - last)) -lt 60 ]; do
+last=$(now)
+while [ $(($(now) - last)) -lt 60 ]; do
     if run_jobs /state/spool; then
-        last=$(uptime)
+        last=$(now)
     else
         sleep 0.2
     fi

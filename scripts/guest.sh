@@ -9,12 +9,13 @@
 #
 # One guest serves every command given the same SHARED folder until it has
 # had none for a minute, then powers off: booting it and starting programs in
-# it are slow. A command that does not finish within 20 minutes stops its
-# guest; a guest that does not boot says why.
+# it are slow. A guest that has not booted within 5 minutes, or a command
+# that has not finished within 20, is stopped; either way it says why.
 set -euo pipefail
 
 kernel=/var/cache/clipfx/guest
 limit=1200
+boot_limit=300
 shared=$(realpath "$1")
 shift
 
@@ -101,9 +102,24 @@ trap 'rm -rf "$job"' EXIT
     fi
 ) 9>"$state/lock"
 
+booted() {
+    grep -q '^guest: ready' "$state/console" 2>/dev/null
+}
+
 start=$SECONDS
-while [[ ! -f $job/status ]] && guest_runs && ((SECONDS - start < limit)); do
-    sleep 0.2
+why=
+while [[ ! -f $job/status ]]; do
+    elapsed=$((SECONDS - start))
+    if ! guest_runs; then
+        why="qemu ended: $(tail -n 1 "$state/qemu.log" 2>/dev/null)"
+    elif ((elapsed >= limit)) || { ((elapsed >= boot_limit)) && ! booted; }; then
+        kill "$(<"$state/pid")"
+        why="stopped after $elapsed s"
+    else
+        sleep 0.2
+        continue
+    fi
+    break
 done
 
 cat "$job/out" 2>/dev/null || true
@@ -112,13 +128,7 @@ if [[ -f $job/status ]]; then
     exit "$(<"$job/status")"
 fi
 
-if guest_runs; then
-    kill "$(<"$state/pid")"
-    why="stopped after $limit s"
-else
-    why="qemu ended: $(tail -n 1 "$state/qemu.log" 2>/dev/null)"
-fi
-if grep -q '^guest: ready' "$state/console"; then
+if booted; then
     echo "guest.sh: the command did not finish in the guest ($why); the guest's console ends:" >&2
 else
     echo "guest.sh: the guest did not boot ($why); its console ends:" >&2
