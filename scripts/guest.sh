@@ -77,6 +77,8 @@ boot() {
         -device virtio-9p-pci,fsdev=state,mount_tag=state \
         </dev/null >"$state/qemu.log" 2>&1 9>&- &
     echo $! >"$state/pid"
+    # Until it has started qemu, the new process is a copy of this shell.
+    while kill -0 $! 2>/dev/null && ! guest_runs; do sleep 0.05; done
 }
 
 job=$(mktemp -d "$state/jobs/XXXXXX")
@@ -111,7 +113,8 @@ why=
 while [[ ! -f $job/status ]]; do
     elapsed=$((SECONDS - start))
     if ! guest_runs; then
-        why="qemu ended: $(tail -n 1 "$state/qemu.log" 2>/dev/null)"
+        why="qemu ended"
+        [[ ! -s $state/qemu.log ]] || why+=": $(tail -n 1 "$state/qemu.log")"
     elif ((elapsed >= limit)) || { ((elapsed >= boot_limit)) && ! booted; }; then
         kill "$(<"$state/pid")"
         why="stopped after $elapsed s"
