@@ -56,13 +56,15 @@ headers_alone() {
     done
 }
 
-# Configures and builds the example against PREFIX into BUILD, with extra arguments.
+# Configures and builds the example against PREFIX into BUILD, with extra
+# arguments; warnings come in through the environment, so the toolchain's own
+# flags stay.
 build_example() {
     local prefix=$1 build=$2
     shift 2
-    cmake -S examples/gain -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-        -DCMAKE_CXX_FLAGS="-Wall -Wextra" "$@"
+    CXXFLAGS="-Wall -Wextra" cmake -S examples/gain -B "$build" -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
     cmake --build "$build"
 }
 
