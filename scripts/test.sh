@@ -65,6 +65,18 @@ run_preset() {
     record "$preset" "$run" "$passed" "$((SECONDS - start))"
 }
 
+# The installed framework as a plug-in developer meets it: each check of
+# scripts/kit.sh counts as a case; the script failing outside its checks counts
+# as one failure.
+run_kit() {
+    local start=$SECONDS log=build/kit.log status
+    bash scripts/kit.sh | tee "$log"
+    status=${PIPESTATUS[0]}
+    run=$(grep -c '^\(PASS\|FAIL\) ' "$log") passed=$(grep -c '^PASS ' "$log")
+    ((status == 0 || run > passed)) || run=$((run + 1))
+    record kit "$run" "$passed" "$((SECONDS - start))"
+}
+
 # The fuzz targets, each for a bounded time; one that reports counts as failed.
 run_fuzz() {
     local start=$SECONDS failed
@@ -79,6 +91,7 @@ run_preset linux-x86_64-tsan
 run_preset linux-i386
 run_preset windows-x64
 run_preset windows-x86
+run_kit
 run_fuzz 20
 
 echo
