@@ -2,7 +2,6 @@
 // a new one restores the same parameter values, as a host restores a saved
 // session.
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -12,19 +11,12 @@
 #include "isolated.h"
 #include "names.h"
 #include "opcodes.h"
+#include "parametervalues.h"
 
 namespace {
 // effGetChunk and effSetChunk's index for the whole bank.
 constexpr VstInt32 kBankChunk = 0;
 constexpr float kTolerance = 1e-5f;
-
-std::vector<float> allValues(const HostedEffect& effect) {
-    std::vector<float> values;
-    for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
-        values.push_back(effect.getParameter(index));
-    }
-    return values;
-}
 
 std::vector<unsigned char> takeChunk(const HostedEffect& effect) {
     void* data = nullptr;
@@ -49,7 +41,7 @@ std::string checkState(const PluginLibrary& library, Findings&) {
     std::mt19937 random(13);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (VstInt32 index = 0; index < count; ++index) source.setParameter(index, unit(random));
-    const std::vector<float> expected = allValues(source);
+    const std::vector<float> expected = parameterValues(source);
     std::vector<unsigned char> chunk = takeChunk(source);
     source.close();
 
@@ -62,7 +54,7 @@ std::string checkState(const PluginLibrary& library, Findings&) {
     }
     checkStep("effSetChunk");
     target.dispatch(effSetChunk, kBankChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
-    const std::vector<float> restored = allValues(target);
+    const std::vector<float> restored = parameterValues(target);
     for (VstInt32 index = 0; index < count; ++index) {
         if (!(std::fabs(restored[index] - expected[index]) <= kTolerance)) {
             throw CheckFailure("parameter " + std::to_string(index) + " is " +

@@ -10,6 +10,7 @@
 #include "hostrecords.h"
 #include "isolated.h"
 #include "opcodes.h"
+#include "parametervalues.h"
 
 namespace {
 constexpr VstInt32 kDeprecated[] = {effGetVu,
@@ -45,25 +46,17 @@ void send(const HostedEffect& effect, VstInt32 opcode) {
                            std::to_string(buffer.size()) + "-byte buffer it was given");
     }
 }
-
-std::vector<float> allValues(const HostedEffect& effect) {
-    std::vector<float> values;
-    for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
-        values.push_back(effect.getParameter(index));
-    }
-    return values;
-}
 } // namespace
 
 std::string checkUnusualCalls(const PluginLibrary& library, Findings& findings) {
     HostedEffect effect(library.entry(), HostRecorder::callback);
     effect.open(kCheckSampleRate, kCheckMaxBlock);
     const VstInt32 count = effect.record()->numParams;
-    const std::vector<float> before = allValues(effect);
+    const std::vector<float> before = parameterValues(effect);
     checkStep("parameter " + std::to_string(count) + ", past the last");
     effect.setParameter(count, 0.5f);
     effect.getParameter(count);
-    const std::vector<float> after = allValues(effect);
+    const std::vector<float> after = parameterValues(effect);
     if (!before.empty() &&
         std::memcmp(before.data(), after.data(), before.size() * sizeof(float)) != 0) {
         findings.warn("setting index " + std::to_string(count) +
