@@ -14,11 +14,14 @@ namespace {
 constexpr VstInt32 kBlockSizes[] = {32, 256, kCheckMaxBlock};
 // Audio processed per block size, in seconds.
 constexpr double kSeconds = 1.0;
+// Room past each block, so that a plug-in that writes past its block (which
+// the processing check reports) does not corrupt fxhost's own memory here.
+constexpr VstInt32 kSlack = 64;
 
 double realtimeFactor(const RunningEffect& running, VstInt32 block) {
     AEffect* const record = running.record();
-    Channels in(record->numInputs, block);
-    Channels out(record->numOutputs, block);
+    Channels in(record->numInputs, block + kSlack);
+    Channels out(record->numOutputs, block + kSlack);
     std::mt19937 random(5);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
     for (auto& channel : in.samples) {
