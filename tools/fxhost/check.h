@@ -7,8 +7,10 @@
 struct CheckOptions {
     // Hold the whole contract: every deviation fails.
     bool strict = false;
-    // How long one check may run before it is stopped and fails.
-    unsigned timeoutSeconds = 30;
+    // How long one check may run before it is stopped and fails: room for a
+    // plug-in that is slow to switch on (a convolution reverb, 32 times in
+    // the instances check) on a loaded machine or under a sanitizer.
+    unsigned timeoutSeconds = 60;
 };
 
 // Prints the report; answers whether no check failed. Throws HostError when

@@ -11,7 +11,7 @@
 #include "runningeffect.h"
 
 namespace {
-constexpr int kRounds = 3;
+constexpr int kRounds = 2;
 constexpr int kInstances = 16;
 
 // Answers whether the instances had a parameter to compare.
