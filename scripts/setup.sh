@@ -8,6 +8,7 @@ packages=(
     googletest libbenchmark-dev libsndfile1-dev libcli11-dev pkg-config
     g++-multilib g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 qemu-user-static
+    dpf-plugins-vst zam-plugins
 )
 
 missing=()

@@ -85,7 +85,47 @@ run_fuzz() {
     record linux-x86_64-fuzz 3 $((3 - failed)) "$((SECONDS - start))"
 }
 
+# The third-party plug-ins fxhost check is run on, and the FAIL lines allowed
+# to remain among them, as "library check", each a fault of that plug-in
+# shown by what was sent and what came back. None is known today.
+thirdparty_packages=(dpf-plugins-vst zam-plugins)
+known_plugin_failures=()
+
+# Whether every FAIL line of the report $2 on library $1 is a known one.
+only_known_failures() {
+    local library=$1 line check known entry
+    while read -r line; do
+        check=$(sed -E 's/^FAIL  (.{17}).*/\1/; s/ +$//' <<<"$line")
+        known=0
+        for entry in "${known_plugin_failures[@]}"; do
+            [[ $entry == "$(basename "$library") $check" ]] && known=1
+        done
+        ((known)) || return 1
+    done < <(grep '^FAIL  ' <<<"$2")
+}
+
+# fxhost check over every plug-in library of the third-party packages: each
+# gets its verdict within the time limit, fxhost never crashes, and no FAIL
+# remains but the known ones.
+run_thirdparty() {
+    local start=$SECONDS run=0 passed=0 library report status
+    echo "== third-party plug-ins"
+    while read -r library; do
+        run=$((run + 1))
+        report=$(timeout 900 build/linux-x86_64/fxhost check "$library" 2>&1)
+        status=$?
+        printf '%-40s %s\n' "$(basename "$library")" "$(tail -n 1 <<<"$report")"
+        if ((status == 0)) || { ((status == 1)) && only_known_failures "$library" "$report"; }; then
+            passed=$((passed + 1))
+        else
+            echo "$report"
+        fi
+    done < <(dpkg -L "${thirdparty_packages[@]}" | grep -E '^/usr/lib/vst/.+\.so$' | sort)
+    record third-party "$run" "$passed" "$((SECONDS - start))"
+}
+
 run_preset linux-x86_64
+run_thirdparty
 run_preset linux-x86_64-asan
 run_preset linux-x86_64-tsan
 run_preset linux-i386
