@@ -105,7 +105,7 @@ check "install linux-x86_64" install_framework linux-x86_64
 check "headers alone linux-x86_64" headers_alone "$linux" g++
 check "example linux-x86_64" build_example "$linux" "$scratch/gain-linux" \
     -DCLIPFX_PLUGIN_DIR="$scratch/plugins"
-check "example check" "$fxhost" check "$gain"
+check "example check" "$fxhost" check --strict "$gain"
 check "example render" "$fxhost" render "$gain" "$scratch/gain.wav" --param 0=0.25
 check "example install" install_example
 
