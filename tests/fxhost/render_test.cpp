@@ -12,6 +12,8 @@
 #include <random>
 #include <sndfile.h>
 
+#include "clipexamples.h"
+#include "floatbits.h"
 #include "fxhostrun.h"
 #include "wavfiles.h"
 
@@ -24,21 +26,9 @@ float clipped(float in, float pre, float clip, float post) {
     return static_cast<float>(static_cast<double>(post) * 1.5 * static_cast<double>(v));
 }
 
-std::uint32_t bits(float value) {
-    std::uint32_t result;
-    std::memcpy(&result, &value, sizeof result);
-    return result;
-}
-
-float fromBits(std::uint32_t pattern) {
-    float value;
-    std::memcpy(&value, &pattern, sizeof value);
-    return value;
-}
-
 // Equal bit for bit, or both NaN.
 ::testing::AssertionResult sameSample(float actual, float expected) {
-    if (bits(actual) == bits(expected) || (std::isnan(actual) && std::isnan(expected))) {
+    if (bitsOf(actual) == bitsOf(expected) || (std::isnan(actual) && std::isnan(expected))) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << std::hexfloat << actual << " instead of " << expected;
@@ -47,20 +37,18 @@ float fromBits(std::uint32_t pattern) {
 // A stereo float file: the worked values of the clip stage on the left and
 // their negatives on the right, special values, then noise beyond full scale.
 Audio stereoInput() {
-    const float firsts[] = {0.1f,
-                            0.5f,
-                            -0.5f,
-                            0.2f,
-                            0.06f,
-                            0.0f,
-                            -0.0f,
-                            1.0f,
-                            -1.0f,
-                            1e-30f,
-                            std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity()};
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              1.0f,
+                              -1.0f,
+                              1e-30f,
+                              std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity()};
     Audio audio{2, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, {}};
-    for (float value : firsts) audio.samples.insert(audio.samples.end(), {value, -value});
+    for (std::uint32_t bits : exampleInputs) {
+        audio.samples.insert(audio.samples.end(), {floatOf(bits), -floatOf(bits)});
+    }
+    for (float value : specials) audio.samples.insert(audio.samples.end(), {value, -value});
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-2.0f, 2.0f);
     while (audio.samples.size() < 2 * 3001) audio.samples.push_back(noise(random));
@@ -169,10 +157,9 @@ TEST_F(RenderTest, InitialParametersGiveTheWorkedOutputs) {
     writeAudio(in, stereoInput());
     ASSERT_EQ(runFxhost({"render", CLIPFX_PATH, in, out}).status, 0);
     const Audio output = readAudio(out);
-    const std::uint32_t expected[] = {0x3BF5C290, 0x3C75C290, 0xBC75C290, 0x3C75C290, 0x3B9374BC};
     for (long long k = 0; k < 5; ++k) {
-        EXPECT_EQ(bits(output.at(k, 0)), expected[k]) << "frame " << k;
-        EXPECT_EQ(bits(output.at(k, 1)), bits(-fromBits(expected[k]))) << "frame " << k;
+        EXPECT_EQ(bitsOf(output.at(k, 0)), exampleOutputs[k]) << "frame " << k;
+        EXPECT_EQ(bitsOf(output.at(k, 1)), bitsOf(-floatOf(exampleOutputs[k]))) << "frame " << k;
     }
 }
 
