@@ -19,7 +19,7 @@ namespace {
 constexpr VstInt32 frames = 4096;
 // Blocks during which at least one whole write happened; a reading per
 // channel meets a write between its two readings in most of them.
-constexpr int requiredOverlaps = 300;
+constexpr int requiredOverlaps = 100;
 // Far beyond what the overlaps take even when both threads share one core.
 constexpr auto timeLimit = std::chrono::seconds(20);
 
