@@ -18,6 +18,9 @@
 #include "floatbits.h"
 #include "literalclip.h"
 
+// Test output names a variant by its instruction set.
+static void PrintTo(const ClipKernelVariant& variant, std::ostream* out) { *out << variant.name; }
+
 namespace {
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
