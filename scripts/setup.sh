@@ -8,8 +8,13 @@ packages=(
     googletest libbenchmark-dev libsndfile1-dev libcli11-dev pkg-config
     g++-multilib g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 qemu-user-static
-    dpf-plugins-vst zam-plugins
+    dpf-plugins-vst zam-plugins libbenchmark-dev:i386
 )
+
+# Libraries for the 32-bit targets come from Debian's i386 architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+fi
 
 missing=()
 for package in "${packages[@]}"; do
