@@ -25,7 +25,6 @@ __attribute__((target("sse2"))) void floatClipSse2(const float* in, float* out, 
     for (; i < count; ++i) out[i] = floatClipSample(in[i], pre, gains.clip, gains.negClip, post);
 }
 
-#if defined(__x86_64__)
 __attribute__((target("avx2"))) void floatClipAvx2(const float* in, float* out, std::size_t count,
                                                    ClipGains gains) noexcept {
     const auto pre = static_cast<float>(gains.pre), post = static_cast<float>(gains.post);
@@ -59,7 +58,6 @@ floatClipAvx512(const float* in, float* out, std::size_t count, ClipGains gains)
     }
     for (; i < count; ++i) out[i] = floatClipSample(in[i], pre, gains.clip, gains.negClip, post);
 }
-#endif
 } // namespace
 
 ClipKernel floatClipKernel(const char* name) noexcept {
@@ -67,10 +65,8 @@ ClipKernel floatClipKernel(const char* name) noexcept {
         const char* name;
         ClipKernel run;
     } kernels[] = {
-#if defined(__x86_64__)
         {"avx512f", floatClipAvx512},
         {"avx2", floatClipAvx2},
-#endif
         {"sse2", floatClipSse2},
     };
     for (const auto& kernel : kernels) {

@@ -8,7 +8,9 @@ set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 
 # Libraries and headers from the cross environment only, never the host's.
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
+# A prefix the user names (CMAKE_PREFIX_PATH) holds libraries for the target
+# too, such as the framework installed from a build of this target.
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

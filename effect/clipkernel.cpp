@@ -3,25 +3,30 @@
 #include "clipvariants.h"
 
 namespace {
+// The processor's features are read once, by whichever call comes first,
+// even one made before the library's constructors have run. A wide variant
+// counts as supported only where the operating system also saves its
+// registers; the compiler's feature test checks that too.
 bool always() noexcept { return true; }
-#if defined(__x86_64__)
-bool hasAvx2() noexcept { return __builtin_cpu_supports("avx2"); }
-bool hasAvx512() noexcept { return __builtin_cpu_supports("avx512f"); }
-#endif
+bool hasAvx2() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+bool hasAvx512() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
 } // namespace
 
 const ClipKernelVariant clipKernelVariants[] = {
-#if defined(__x86_64__)
     {"avx512f", clipKernelAvx512, hasAvx512},
     {"avx2", clipKernelAvx2, hasAvx2},
-#endif
     {"sse2", clipKernelSse2, always},
 };
 const std::size_t clipKernelVariantCount = sizeof clipKernelVariants / sizeof *clipKernelVariants;
 
 const ClipKernelVariant& bestClipKernel() noexcept {
     static const ClipKernelVariant& best = []() -> const ClipKernelVariant& {
-        __builtin_cpu_init();
         for (const ClipKernelVariant& variant : clipKernelVariants) {
             if (variant.supported()) return variant;
         }

@@ -1,7 +1,6 @@
 // Eight samples at a time with AVX2.
 #include "clipvariants.h"
 
-#if defined(__x86_64__)
 #include <algorithm>
 #include <immintrin.h>
 
@@ -36,4 +35,3 @@ __attribute__((target("avx2"))) void clipKernelAvx2(const float* in, float* out,
     }
     for (std::size_t i = whole; i < count; ++i) out[i] = clipSample(in[i], gains);
 }
-#endif

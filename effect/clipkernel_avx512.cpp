@@ -1,7 +1,6 @@
 // Sixteen samples at a time with AVX-512F.
 #include "clipvariants.h"
 
-#if defined(__x86_64__)
 #include <algorithm>
 // GCC 12's AVX-512 headers build their don't-care operands from deliberately
 // uninitialised variables, which its own warning then flags.
@@ -45,4 +44,3 @@ clipKernelAvx512(const float* in, float* out, std::size_t count, ClipGains gains
     }
     for (std::size_t i = whole; i < count; ++i) out[i] = clipSample(in[i], gains);
 }
-#endif

@@ -15,8 +15,5 @@
 constexpr std::size_t clipChunk = 1024;
 
 void clipKernelSse2(const float* in, float* out, std::size_t count, ClipGains gains) noexcept;
-
-#if defined(__x86_64__)
 void clipKernelAvx2(const float* in, float* out, std::size_t count, ClipGains gains) noexcept;
 void clipKernelAvx512(const float* in, float* out, std::size_t count, ClipGains gains) noexcept;
-#endif

@@ -20,7 +20,7 @@ shared=$(realpath "$1")
 shift
 
 if [[ ! -f $kernel/vmlinuz ]]; then
-    echo "guest.sh: no guest kernel in $kernel (scripts/setup.sh fetches it)" >&2
+    echo "guest.sh: no guest kernel in $kernel (scripts/guest-kernel.sh fetches it)" >&2
     exit 1
 fi
 

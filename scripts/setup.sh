@@ -5,19 +5,20 @@
 # Debian machine.
 set -euo pipefail
 
-# 32-bit wine comes from the i386 architecture.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-    apt-get update
-fi
-
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev
     googletest libbenchmark-dev libsndfile1-dev libcli11-dev pkg-config
     g++-multilib g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 wine32:i386
     qemu-user-static qemu-system-x86 busybox-static
+    dpf-plugins-vst zam-plugins libbenchmark-dev:i386
 )
+
+# Libraries for the 32-bit targets and 32-bit wine come from Debian's i386
+# architecture.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+fi
 
 missing=()
 for package in "${packages[@]}"; do

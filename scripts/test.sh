@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every target of the build matrix, runs every suite and ends with one
-# summary: per target the test cases run and passed and the wall time, then
-# the totals. Exits non-zero when anything failed.
+# summary: per target the test cases run, passed, failed and skipped and the
+# wall time, then the totals. Exits non-zero when anything failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,12 +10,17 @@ bash scripts/setup.sh || exit 1
 results=()
 total_passed=0
 total_failed=0
+total_skipped=0
 
-# Records one stage: record NAME RUN PASSED SECONDS.
+# Records one stage: record NAME RUN PASSED SECONDS [SKIPPED]. Cases run but
+# neither passed nor skipped failed.
 record() {
-    results+=("$(printf '%-20s %6d %7d %7d %6ds' "$1" "$2" "$3" "$(($2 - $3))" "$4")")
+    local skipped=${5:-0}
+    local failed=$(($2 - $3 - skipped))
+    results+=("$(printf '%-20s %6d %7d %7d %7d %6ds' "$1" "$2" "$3" "$failed" "$skipped" "$4")")
     total_passed=$((total_passed + $3))
-    total_failed=$((total_failed + $2 - $3))
+    total_failed=$((total_failed + failed))
+    total_skipped=$((total_skipped + skipped))
 }
 
 # The value of attribute $2 on the root element of GoogleTest's XML report $1,
@@ -26,27 +31,31 @@ report_attribute() {
     echo "${value:-0}"
 }
 
-# Counts the cases of the last ctest run in build folder $1 into run and
-# passed. A test that wrote a GoogleTest report counts its cases; any other
-# counts as one. A test ctest saw fail counts at least one failure, even when
-# its report shows none (a crash or a leak found at exit).
+# Counts the cases of the last ctest run in build folder $1, whose output is
+# in the file $2, into run, passed and skipped. A test that wrote a GoogleTest
+# report counts its cases, the skipped ones apart; any other counts as one,
+# skipped when ctest skipped it. A test ctest saw fail counts at least one
+# failure, even when its report shows none (a crash or a leak found at exit).
 count_cases() {
-    local build=$1 name report cases failed
+    local build=$1 output=$2 name report cases failed skips
     local failed_log=$build/Testing/Temporary/LastTestsFailed.log
-    run=0 passed=0
+    run=0 passed=0 skipped=0
     while read -r name; do
         report=$build/gtest/$name.xml
         if [[ -f $report ]]; then
             cases=$(($(report_attribute "$report" tests) - $(report_attribute "$report" disabled)))
             failed=$(($(report_attribute "$report" failures) + $(report_attribute "$report" errors)))
+            skips=$(grep -c 'result="skipped"' "$report")
         else
-            cases=1 failed=0
+            cases=1 failed=0 skips=0
+            grep -qx "[[:space:]]*[0-9]* - $name (Skipped)" "$output" && skips=1
         fi
         if ((failed == 0)) && [[ -f $failed_log ]] && grep -qx "[0-9]*:$name" "$failed_log"; then
-            failed=1
+            failed=1 skips=0
         fi
         run=$((run + cases))
-        passed=$((passed + cases - failed))
+        passed=$((passed + cases - failed - skips))
+        skipped=$((skipped + skips))
     done < <(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
 }
 
@@ -57,12 +66,24 @@ run_preset() {
     echo "== $preset"
     rm -rf "$build/gtest" "$build/Testing/Temporary/LastTestsFailed.log"
     if cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j2; then
-        ctest --preset "$preset"
-        count_cases "$build"
+        ctest --preset "$preset" | tee "$build/ctest.log"
+        count_cases "$build" "$build/ctest.log"
     else
-        run=1 passed=0
+        run=1 passed=0 skipped=0
     fi
-    record "$preset" "$run" "$passed" "$((SECONDS - start))"
+    record "$preset" "$run" "$passed" "$((SECONDS - start))" "$skipped"
+}
+
+# The installed framework as a plug-in developer meets it: each check of
+# scripts/kit.sh counts as a case; the script failing outside its checks counts
+# as one failure.
+run_kit() {
+    local start=$SECONDS log=build/kit.log status
+    bash scripts/kit.sh | tee "$log"
+    status=${PIPESTATUS[0]}
+    run=$(grep -c '^\(PASS\|FAIL\) ' "$log") passed=$(grep -c '^PASS ' "$log")
+    ((status == 0 || run > passed)) || run=$((run + 1))
+    record kit "$run" "$passed" "$((SECONDS - start))"
 }
 
 # The fuzz targets, each for a bounded time; one that reports counts as failed.
@@ -73,19 +94,60 @@ run_fuzz() {
     record linux-x86_64-fuzz 3 $((3 - failed)) "$((SECONDS - start))"
 }
 
+# The third-party plug-ins fxhost check is run on, and the FAIL lines allowed
+# to remain among them, as "library check", each a fault of that plug-in
+# shown by what was sent and what came back. None is known today.
+thirdparty_packages=(dpf-plugins-vst zam-plugins)
+known_plugin_failures=()
+
+# Whether every FAIL line of the report $2 on library $1 is a known one.
+only_known_failures() {
+    local library=$1 line check known entry
+    while read -r line; do
+        check=$(sed -E 's/^FAIL  (.{17}).*/\1/; s/ +$//' <<<"$line")
+        known=0
+        for entry in "${known_plugin_failures[@]}"; do
+            [[ $entry == "$(basename "$library") $check" ]] && known=1
+        done
+        ((known)) || return 1
+    done < <(grep '^FAIL  ' <<<"$2")
+}
+
+# fxhost check over every plug-in library of the third-party packages: each
+# gets its verdict within the time limit, fxhost never crashes, and no FAIL
+# remains but the known ones.
+run_thirdparty() {
+    local start=$SECONDS run=0 passed=0 library report status
+    echo "== third-party plug-ins"
+    while read -r library; do
+        run=$((run + 1))
+        report=$(timeout 900 build/linux-x86_64/fxhost check "$library" 2>&1)
+        status=$?
+        printf '%-40s %s\n' "$(basename "$library")" "$(tail -n 1 <<<"$report")"
+        if ((status == 0)) || { ((status == 1)) && only_known_failures "$library" "$report"; }; then
+            passed=$((passed + 1))
+        else
+            echo "$report"
+        fi
+    done < <(dpkg -L "${thirdparty_packages[@]}" | grep -E '^/usr/lib/vst/.+\.so$' | sort)
+    record third-party "$run" "$passed" "$((SECONDS - start))"
+}
+
 run_preset linux-x86_64
+run_thirdparty
 run_preset linux-x86_64-asan
 run_preset linux-x86_64-tsan
 run_preset linux-i386
 run_preset windows-x64
 run_preset windows-x86
+run_kit
 run_fuzz 20
 
 echo
 echo "== summary"
-printf '%-20s %6s %7s %7s %7s\n' target run passed failed time
+printf '%-20s %6s %7s %7s %7s %7s\n' target run passed failed skipped time
 printf '%s\n' "${results[@]}"
-printf '%-20s %6d %7d %7d %6ds\n' total "$((total_passed + total_failed))" \
-    "$total_passed" "$total_failed" "$SECONDS"
-echo "$total_passed passed, $total_failed failed"
+printf '%-20s %6d %7d %7d %7d %6ds\n' total "$((total_passed + total_failed + total_skipped))" \
+    "$total_passed" "$total_failed" "$total_skipped" "$SECONDS"
+echo "$total_passed passed, $total_failed failed, $total_skipped skipped"
 ((total_failed == 0))

@@ -1,17 +1,25 @@
 // Every instruction-set variant of the clip kernel against the literal
 // per-sample path, bit for bit, over random samples and settings, at every
-// block length and start alignment that reaches the tail paths.
+// block length and start alignment that reaches the tail paths. One test case
+// per variant, named after it; a variant the processor does not run is
+// skipped. Also: which variants count as supported, and which one is chosen.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cpuid.h>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "clipkernel.h"
 #include "floatbits.h"
 #include "literalclip.h"
+
+// Test output names a variant by its instruction set.
+static void PrintTo(const ClipKernelVariant& variant, std::ostream* out) { *out << variant.name; }
 
 namespace {
 constexpr float infinity = std::numeric_limits<float>::infinity();
@@ -77,58 +85,93 @@ private:
     return ::testing::AssertionFailure() << message;
 }
 
-TEST(ClipKernelTest, EveryVariantMatchesTheLiteralPathBitForBit) {
+// What the processor offers and the operating system saves the registers
+// for, asked directly rather than through the compiler's feature test.
+struct Offered {
+    bool avx2 = false;
+    bool avx512f = false;
+};
+
+Offered askProcessor() {
+    Offered offered;
+    unsigned eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE)) return offered;
+    unsigned xcr0, xcr0High;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return offered;
+    offered.avx2 = (xcr0 & 0x06) == 0x06 && (ebx & bit_AVX2);       // XMM and YMM state
+    offered.avx512f = (xcr0 & 0xE6) == 0xE6 && (ebx & bit_AVX512F); // also mask and ZMM state
+    return offered;
+}
+
+const ClipKernelVariant* findVariant(const char* name) {
+    for (std::size_t v = 0; v < clipKernelVariantCount; ++v) {
+        if (std::strcmp(clipKernelVariants[v].name, name) == 0) return &clipKernelVariants[v];
+    }
+    return nullptr;
+}
+
+TEST(ClipKernelTest, EveryVariantIsBuiltAndCountsAsSupportedExactlyWhereOffered) {
+    const Offered offered = askProcessor();
+    const struct Case {
+        const char* name;
+        bool offered;
+    } cases[] = {{"avx512f", offered.avx512f}, {"avx2", offered.avx2}, {"sse2", true}};
+    for (const Case& c : cases) {
+        const ClipKernelVariant* variant = findVariant(c.name);
+        ASSERT_NE(variant, nullptr) << c.name;
+        EXPECT_EQ(variant->supported(), c.offered) << c.name;
+    }
+}
+
+class ClipKernelVariantTest : public ::testing::TestWithParam<ClipKernelVariant> {};
+
+TEST_P(ClipKernelVariantTest, MatchesTheLiteralPathBitForBit) {
     constexpr std::size_t maxLength = 70;
     constexpr std::size_t maxOffset = 16;
+    const ClipKernelVariant& variant = GetParam();
+    if (!variant.supported()) GTEST_SKIP() << "this processor does not run " << variant.name;
     Draw draw(20240611);
-    int variantsRun = 0;
-    for (std::size_t v = 0; v < clipKernelVariantCount; ++v) {
-        const ClipKernelVariant& variant = clipKernelVariants[v];
-        if (!variant.supported()) continue;
-        ++variantsRun;
-        SCOPED_TRACE(variant.name);
-        for (int trial = 0; trial < 400; ++trial) {
-            ClipParameters parameters;
-            const bool ordinary = trial % 2 == 0;
-            parameters.preClipGain = ordinary ? draw.audio() : draw.any();
-            parameters.clipValue = ordinary ? draw.audio() : draw.any();
-            parameters.postClipGain = ordinary ? draw.audio() : draw.any();
-            const ClipGains gains =
-                clipGains(parameters.preClipGain, parameters.clipValue, parameters.postClipGain);
-            const bool nanParameter = std::isnan(parameters.preClipGain.load()) ||
-                                      std::isnan(parameters.clipValue.load()) ||
-                                      std::isnan(parameters.postClipGain.load());
+    for (int trial = 0; trial < 400; ++trial) {
+        ClipParameters parameters;
+        const bool ordinary = trial % 2 == 0;
+        parameters.preClipGain = ordinary ? draw.audio() : draw.any();
+        parameters.clipValue = ordinary ? draw.audio() : draw.any();
+        parameters.postClipGain = ordinary ? draw.audio() : draw.any();
+        const ClipGains gains =
+            clipGains(parameters.preClipGain, parameters.clipValue, parameters.postClipGain);
+        const bool nanParameter = std::isnan(parameters.preClipGain.load()) ||
+                                  std::isnan(parameters.clipValue.load()) ||
+                                  std::isnan(parameters.postClipGain.load());
 
-            // Now and then a block long enough to span several of the
-            // kernels' internal chunks.
-            const std::size_t length =
-                trial % 8 == 7 ? 1000 + draw.below(2200) : 1 + draw.below(maxLength);
-            const std::size_t offset = draw.below(maxOffset);
-            std::vector<float> left(offset + length), right(offset + length);
-            for (std::size_t k = offset; k < offset + length; ++k) {
-                left[k] = draw.below(4) == 0 ? draw.nearClip(gains) : draw.any();
-                right[k] = draw.below(4) == 0 ? draw.nearClip(gains) : draw.any();
-            }
-
-            std::vector<float> expectedL(length), expectedR(length);
-            float* inputs[] = {left.data() + offset, right.data() + offset};
-            float* expected[] = {expectedL.data(), expectedR.data()};
-            literalProcessReplacing(parameters, inputs, expected, static_cast<VstInt32>(length));
-
-            // Separate output buffers for the left channel, in place for the right.
-            std::vector<float> outL(offset + length, 42.0f);
-            variant.run(inputs[0], outL.data() + offset, length, gains);
-            variant.run(inputs[1], inputs[1], length, gains);
-            for (std::size_t k = 0; k < length; ++k) {
-                ASSERT_TRUE(sameResult(expectedL[k], outL[offset + k], nanParameter))
-                    << "left, trial " << trial << ", frame " << k << " of " << length;
-                ASSERT_TRUE(sameResult(expectedR[k], inputs[1][k], nanParameter))
-                    << "right in place, trial " << trial << ", frame " << k << " of " << length;
-            }
-            for (std::size_t k = 0; k < offset; ++k) ASSERT_EQ(outL[k], 42.0f);
+        // Now and then a block long enough to span several of the
+        // kernels' internal chunks.
+        const std::size_t length =
+            trial % 8 == 7 ? 1000 + draw.below(2200) : 1 + draw.below(maxLength);
+        const std::size_t offset = draw.below(maxOffset);
+        std::vector<float> left(offset + length), right(offset + length);
+        for (std::size_t k = offset; k < offset + length; ++k) {
+            left[k] = draw.below(4) == 0 ? draw.nearClip(gains) : draw.any();
+            right[k] = draw.below(4) == 0 ? draw.nearClip(gains) : draw.any();
         }
+
+        std::vector<float> expectedL(length), expectedR(length);
+        float* inputs[] = {left.data() + offset, right.data() + offset};
+        float* expected[] = {expectedL.data(), expectedR.data()};
+        literalProcessReplacing(parameters, inputs, expected, static_cast<VstInt32>(length));
+
+        // Separate output buffers for the left channel, in place for the right.
+        std::vector<float> outL(offset + length, 42.0f);
+        variant.run(inputs[0], outL.data() + offset, length, gains);
+        variant.run(inputs[1], inputs[1], length, gains);
+        for (std::size_t k = 0; k < length; ++k) {
+            ASSERT_TRUE(sameResult(expectedL[k], outL[offset + k], nanParameter))
+                << "left, trial " << trial << ", frame " << k << " of " << length;
+            ASSERT_TRUE(sameResult(expectedR[k], inputs[1][k], nanParameter))
+                << "right in place, trial " << trial << ", frame " << k << " of " << length;
+        }
+        for (std::size_t k = 0; k < offset; ++k) ASSERT_EQ(outL[k], 42.0f);
     }
-    EXPECT_GE(variantsRun, 1);
 }
 
 TEST(ClipKernelTest, TheChosenVariantIsTheFastestTheProcessorRuns) {
@@ -139,4 +182,8 @@ TEST(ClipKernelTest, TheChosenVariantIsTheFastestTheProcessorRuns) {
     }
     EXPECT_TRUE(clipKernelVariants[clipKernelVariantCount - 1].supported());
 }
+INSTANTIATE_TEST_SUITE_P(Variants, ClipKernelVariantTest,
+                         ::testing::ValuesIn(clipKernelVariants,
+                                             clipKernelVariants + clipKernelVariantCount),
+                         [](const auto& info) { return std::string(info.param.name); });
 } // namespace

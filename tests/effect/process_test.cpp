@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <vector>
 
+#include "clipexamples.h"
 #include "floatbits.h"
 #include "test.h"
 
@@ -42,11 +44,9 @@ std::vector<float> floatsOf(const std::vector<std::uint32_t>& bits) {
     return samples;
 }
 
-// The worked examples at the initial settings: input and output bit patterns.
-const std::vector<std::uint32_t> exampleInputs = {0x3DCCCCCD, 0x3F000000, 0xBF000000, 0x3E4CCCCD,
-                                                  0x3D75C28F};
-const std::vector<std::uint32_t> exampleOutputs = {0x3BF5C290, 0x3C75C290, 0xBC75C290, 0x3C75C290,
-                                                   0x3B9374BC};
+// The worked examples at the initial settings, forwards and backwards.
+const std::vector<std::uint32_t> inputBits(std::begin(exampleInputs), std::end(exampleInputs));
+const std::vector<std::uint32_t> outputBits(std::begin(exampleOutputs), std::end(exampleOutputs));
 
 std::vector<std::uint32_t> reversed(std::vector<std::uint32_t> bits) {
     return {bits.rbegin(), bits.rend()};
@@ -54,20 +54,20 @@ std::vector<std::uint32_t> reversed(std::vector<std::uint32_t> bits) {
 
 TEST(ClipProcessTest, WorkedExamplesBitForBitInSeparateBuffers) {
     ::Test effect(nullptr);
-    Stereo in(floatsOf(exampleInputs), floatsOf(reversed(exampleInputs)));
-    Stereo out = Stereo::filled(exampleInputs.size(), 9.0f);
+    Stereo in(floatsOf(inputBits), floatsOf(reversed(inputBits)));
+    Stereo out = Stereo::filled(inputBits.size(), 9.0f);
     effect.processReplacing(in.channels(), out.channels(), 5);
-    EXPECT_EQ(bitsOf(out.left), exampleOutputs);
-    EXPECT_EQ(bitsOf(out.right), reversed(exampleOutputs));
-    EXPECT_EQ(bitsOf(in.left), exampleInputs);
+    EXPECT_EQ(bitsOf(out.left), outputBits);
+    EXPECT_EQ(bitsOf(out.right), reversed(outputBits));
+    EXPECT_EQ(bitsOf(in.left), inputBits);
 }
 
 TEST(ClipProcessTest, WorkedExamplesBitForBitInPlace) {
     ::Test effect(nullptr);
-    Stereo buffers(floatsOf(exampleInputs), floatsOf(reversed(exampleInputs)));
+    Stereo buffers(floatsOf(inputBits), floatsOf(reversed(inputBits)));
     effect.processReplacing(buffers.channels(), buffers.channels(), 5);
-    EXPECT_EQ(bitsOf(buffers.left), exampleOutputs);
-    EXPECT_EQ(bitsOf(buffers.right), reversed(exampleOutputs));
+    EXPECT_EQ(bitsOf(buffers.left), outputBits);
+    EXPECT_EQ(bitsOf(buffers.right), reversed(outputBits));
 }
 
 TEST(ClipProcessTest, NoFramesLeaveEveryOutputUntouched) {

@@ -5,19 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "audioeffectx.h"
+#include "bareeffect.h"
 
 namespace {
-class ArrangementEffect : public AudioEffectX {
-public:
-    ArrangementEffect() : AudioEffectX(nullptr, 1, 0) {}
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
-};
-
 class ArrangementAliasingTest : public ::testing::Test {
 protected:
     void TearDown() override { effect.deallocateArrangement(&arrangement); }
-    ArrangementEffect effect;
+    BareEffect<AudioEffectX> effect;
     VstSpeakerArrangement* arrangement = nullptr;
 };
 

@@ -4,19 +4,13 @@
 
 #include <climits>
 
-#include "../leakcheck.h"
-#include "audioeffectx.h"
+#include "bareeffect.h"
+#include "leakcheck.h"
 
 namespace {
-class ArrangementEffect : public AudioEffectX {
-public:
-    ArrangementEffect() : AudioEffectX(nullptr, 1, 0) {}
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
-};
-
 TEST(ArrangementLeakTest, BuildMatchAndReleaseCyclesLeaveNothingBehind) {
     if (!leakCheckAvailable) GTEST_SKIP() << "needs LeakSanitizer";
-    ArrangementEffect effect;
+    BareEffect<AudioEffectX> effect;
     VstSpeakerArrangement* held = nullptr;
     VstSpeakerArrangement* copy = nullptr;
     for (VstInt32 cycle = 0; cycle < 5000; ++cycle) {

@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "audioeffectx.h"
+#include "bareeffect.h"
 
 namespace {
-class PlainEffectX : public AudioEffectX {
-public:
-    PlainEffectX() : AudioEffectX(nullptr, 1, 1) {}
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
-};
+using PlainEffectX = BareEffect<AudioEffectX>;
 
 // Owns one arrangement pointer and releases it through the framework.
 struct Held {

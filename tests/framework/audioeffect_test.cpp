@@ -5,16 +5,15 @@
 #include <cstring>
 #include <vector>
 
-#include "audioeffect.h"
+#include "bareeffect.h"
 #include "hostrecorder.h"
 #include "opcodes.h"
 
 namespace {
 // The smallest concrete effect; it records the parameter writes it receives.
-class PlainEffect : public AudioEffect {
+class PlainEffect : public BareEffect<AudioEffect> {
 public:
-    explicit PlainEffect(audioMasterCallback audioMaster) : AudioEffect(audioMaster, 3, 5) {}
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
+    explicit PlainEffect(audioMasterCallback audioMaster) : BareEffect(audioMaster, 3, 5) {}
     void setParameter(VstInt32 index, float value) noexcept override {
         parameterWrites.push_back({index, value, HostRecorder::instance().calls().size()});
     }
@@ -24,7 +23,6 @@ public:
         std::size_t hostCallsBefore;
     };
     std::vector<Write> parameterWrites;
-    using AudioEffect::cEffect;
 };
 
 class AudioEffectTest : public ::testing::Test {

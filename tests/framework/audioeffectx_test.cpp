@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "audioeffectx.h"
+#include "bareeffect.h"
 #include "hostrecorder.h"
 #include "opcodes.h"
 
 namespace {
-class PlainEffectX : public AudioEffectX {
-public:
-    explicit PlainEffectX(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 3, 4) {}
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
-    using AudioEffect::cEffect;
-};
+using PlainEffectX = BareEffect<AudioEffectX>;
 
 class AudioEffectXTest : public ::testing::Test {
 protected:
@@ -27,7 +22,7 @@ protected:
 };
 
 TEST_F(AudioEffectXTest, ConstructionIsTheBaseConstruction) {
-    PlainEffectX effect(HostRecorder::callback);
+    PlainEffectX effect(HostRecorder::callback, 3, 4);
     EXPECT_EQ(effect.cEffect.numPrograms, 3);
     EXPECT_EQ(effect.cEffect.numParams, 4);
     EXPECT_EQ(effect.cEffect.flags, effFlagsCanReplacing);
@@ -212,7 +207,7 @@ TEST_F(AudioEffectXTest, FlagSettersChangeExactlyTheirBit) {
 
 TEST_F(AudioEffectXTest, SetBlockSizeAndSampleRateStoresBothAndCallsNothing) {
     struct SetterSpy : PlainEffectX {
-        using PlainEffectX::PlainEffectX;
+        using BareEffect::BareEffect;
         void setSampleRate(float) noexcept override { ++setterCalls; }
         void setBlockSize(VstInt32) noexcept override { ++setterCalls; }
         int setterCalls = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audioeffectx.h"
+#include "bareeffect.h"
 #include "opcodes.h"
 
 namespace {
@@ -549,12 +550,7 @@ TEST(DispatcherTest, KeyCodeIsBuiltFromIndexValueAndOpt) {
     }
 }
 
-class FreshEffect : public AudioEffectX {
-public:
-    FreshEffect() : AudioEffectX(nullptr, 1, 1) {}
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
-    using AudioEffect::cEffect;
-};
+using FreshEffect = BareEffect<AudioEffectX>;
 
 // A fresh extended effect as a host sees it through the record.
 TEST(DispatcherTest, FreshEffectDefaultsAsTheHostSeesThem) {

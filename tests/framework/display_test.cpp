@@ -8,17 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "audioeffect.h"
+#include "bareeffect.h"
 #include "guardedtext.h"
 #include "vststring.h"
 
 namespace {
-class DisplayEffect : public AudioEffect {
-public:
-    explicit DisplayEffect(float rate) : AudioEffect(nullptr, 1, 1) { setSampleRate(rate); }
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
-};
-
 using FloatHelper = void (AudioEffect::*)(float, char*, VstInt32) noexcept;
 
 template <typename Value> struct Row {
@@ -46,7 +40,8 @@ void expectTexts(const char* name, std::initializer_list<Row<Value>> rows, Call 
 
 void expectFloatTexts(const char* name, FloatHelper helper, float rate,
                       std::initializer_list<Row<float>> rows) {
-    DisplayEffect effect(rate);
+    BareEffect<AudioEffect> effect;
+    effect.setSampleRate(rate);
     expectTexts(name, rows,
                 [&](float value, char* text, VstInt32 n) { (effect.*helper)(value, text, n); });
 }
@@ -165,7 +160,7 @@ TEST(DisplayTest, Ms2String) {
 }
 
 TEST(DisplayTest, Int2String) {
-    DisplayEffect effect(44100.0f);
+    BareEffect<AudioEffect> effect;
     expectTexts<VstInt32>(
         "int2string",
         {
@@ -186,7 +181,7 @@ TEST(DisplayTest, Int2String) {
 
 // Every int32 is shown in full, the most negative one included.
 TEST(DisplayTest, Int2StringOpenCases) {
-    DisplayEffect effect(44100.0f);
+    BareEffect<AudioEffect> effect;
     expectTexts<VstInt32>(
         "int2string",
         {
@@ -200,10 +195,9 @@ TEST(DisplayTest, Int2StringOpenCases) {
 
 // A derived effect that logs the virtual calls the helpers make; it may answer
 // getSampleRate or float2string itself.
-class LoggingEffect : public DisplayEffect {
+class LoggingEffect : public BareEffect<AudioEffect> {
 public:
-    LoggingEffect(bool ownRate, bool ownFloatText)
-        : DisplayEffect(44100.0f), ownRate(ownRate), ownFloatText(ownFloatText) {}
+    LoggingEffect(bool ownRate, bool ownFloatText) : ownRate(ownRate), ownFloatText(ownFloatText) {}
     float getSampleRate() noexcept override {
         log.push_back("getSampleRate");
         return ownRate ? 48000.0f : AudioEffect::getSampleRate();

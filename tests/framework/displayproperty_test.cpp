@@ -5,30 +5,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "audioeffect.h"
+#include "bareeffect.h"
+#include "floatbits.h"
 #include "guardedtext.h"
 
 namespace {
-class DisplayEffect : public AudioEffect {
-public:
-    DisplayEffect() : AudioEffect(nullptr, 1, 1) {}
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
-};
-
 constexpr VstInt32 largestLimit = 40;
 constexpr double powersOfTen[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-
-float floatFromBits(std::uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // A fixed spread of floats: every sign and exponent (zeros, subnormals,
 // infinities and NaNs included) with edge and random mantissas, random bit
@@ -42,11 +30,11 @@ std::vector<float> sampleFloats() {
             std::vector<std::uint32_t> mantissas = {0u, 1u, 0x400000u, 0x7FFFFFu};
             for (int i = 0; i < 12; ++i) mantissas.push_back(random() & 0x7FFFFFu);
             for (std::uint32_t mantissa : mantissas) {
-                values.push_back(floatFromBits(sign | exponent << 23 | mantissa));
+                values.push_back(floatOf(sign | exponent << 23 | mantissa));
             }
         }
     }
-    for (int i = 0; i < 10000; ++i) values.push_back(floatFromBits(random()));
+    for (int i = 0; i < 10000; ++i) values.push_back(floatOf(random()));
     for (int i = 0; i < 6000; ++i) {
         const double decimal = static_cast<double>(random() % 100000000) / powersOfTen[i % 9];
         values.push_back(static_cast<float>(i % 2 == 0 ? decimal : -decimal));
@@ -142,7 +130,7 @@ bool showsWithinLimits(Value value, const std::string& full, Call call,
 }
 
 TEST(DisplayPropertyTest, Float2StringShowsTheTruncatedDigits) {
-    DisplayEffect effect;
+    BareEffect<AudioEffect> effect;
     for (float value : sampleFloats()) {
         const bool ok =
             showsWithinLimits(value, truncatedText(value), [&](float v, char* text, VstInt32 n) {
@@ -159,7 +147,7 @@ TEST(DisplayPropertyTest, DerivedHelpersStayWithinTheLimit) {
     using Helper = void (AudioEffect::*)(float, char*, VstInt32) noexcept;
     const std::vector<float> values = sampleFloats();
     const std::vector<VstInt32> limits = {0, 1, 2, 3, 7, 8, 9, largestLimit};
-    DisplayEffect effect;
+    BareEffect<AudioEffect> effect;
     for (float rate : {44100.0f, 0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
                        std::numeric_limits<float>::infinity(),
                        std::numeric_limits<float>::denorm_min(), -48000.0f}) {
@@ -192,7 +180,7 @@ TEST(DisplayPropertyTest, Int2StringShowsEveryDigit) {
     for (int i = 0; i < 5000; ++i) values.push_back(static_cast<VstInt32>(random()));
     for (int i = 0; i < 2000; ++i) values.push_back(static_cast<VstInt32>(random() % 200000000));
 
-    DisplayEffect effect;
+    BareEffect<AudioEffect> effect;
     for (VstInt32 value : values) {
         const std::string full = value >= 100000000 ? "Huge!"
                                  : value == 0       ? ""

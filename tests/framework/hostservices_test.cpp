@@ -7,16 +7,12 @@
 #include <functional>
 #include <vector>
 
-#include "audioeffectx.h"
+#include "bareeffect.h"
 #include "hostrecorder.h"
 #include "opcodes.h"
 
 namespace {
-class PlainEffectX : public AudioEffectX {
-public:
-    explicit PlainEffectX(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1, 1) {}
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
-};
+using PlainEffectX = BareEffect<AudioEffectX>;
 
 // Distinct addresses to hand to the wrappers and to answer from the host.
 char eventsRecord[8], filesRecord[8], taskRecord[8], textBuffer[8], windowRecord[8],

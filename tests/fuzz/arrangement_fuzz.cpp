@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "audioeffectx.h"
+#include "bareeffect.h"
 #include "fuzzcheck.h"
 
 // Blocks above 1 GiB fail here as on a host short of memory, so that a huge
@@ -29,13 +29,6 @@ constexpr VstInt32 maxBuiltChannels = 300;
 constexpr VstInt32 hugeChannels = 1 << 24;
 constexpr std::size_t slotCount = 4;
 constexpr std::size_t nameLimit = 63;
-
-// The arrangement operations as AudioEffectX itself provides them.
-class ArrangementEffect : public AudioEffectX {
-public:
-    ArrangementEffect() : AudioEffectX(nullptr, 1, 0) {}
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
-};
 
 constexpr std::size_t blockBytes(VstInt32 channels) {
     return sizeof(VstSpeakerArrangement) +
@@ -231,7 +224,7 @@ private:
     }
 
     FuzzedDataProvider& data;
-    ArrangementEffect effect;
+    BareEffect<AudioEffectX> effect; // the arrangement operations as AudioEffectX provides them
     VstSpeakerArrangement* slots[slotCount] = {};
 };
 } // namespace

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+#include "floatbits.h"
 
 #define FUZZ_CHECK(condition)                                                                      \
     do {                                                                                           \
@@ -19,10 +20,7 @@
     } while (0)
 
 inline float consumeFloatBits(FuzzedDataProvider& data) {
-    const auto bits = data.ConsumeIntegral<std::uint32_t>();
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return floatOf(data.ConsumeIntegral<std::uint32_t>());
 }
 
-inline bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool sameBits(float a, float b) { return bitsOf(a) == bitsOf(b); }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "audioeffect.h"
+#include "bareeffect.h"
 #include "fuzzcheck.h"
 #include "vststring.h"
 
@@ -21,13 +21,6 @@ constexpr char guardByte = static_cast<char>(0xA5);
 constexpr std::size_t floatBudget = 8;
 // What an integer text may take: "-2147483648".
 constexpr std::size_t intBudget = 11;
-
-// The display routines as AudioEffect itself provides them.
-class DisplayEffect : public AudioEffect {
-public:
-    DisplayEffect() : AudioEffect(nullptr, 1, 1) {}
-    void processReplacing(float**, float**, VstInt32) noexcept override {}
-};
 
 // A buffer of limit + 1 bytes with the given contents, then guard bytes.
 class Buffer {
@@ -85,7 +78,7 @@ void checkAppend(FuzzedDataProvider& data, VstInt32 limit) {
 }
 
 void checkDisplay(FuzzedDataProvider& data, VstInt32 limit) {
-    static DisplayEffect effect;
+    static BareEffect<AudioEffect> effect; // the display routines as AudioEffect provides them
     const int routine = data.ConsumeIntegralInRange(0, 4);
     const float value = consumeFloatBits(data);
     const VstInt32 integer = data.ConsumeIntegral<VstInt32>();

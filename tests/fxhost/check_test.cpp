@@ -1,72 +1,142 @@
-// fxhost check: the clip effect passes every check; each faulty test
-// plug-in fails the check that looks for its fault, with a line that names
-// it, and the run goes on.
+// fxhost check: the clip effect passes every check, also under --strict;
+// each faulty test plug-in gets its own line at its own level, FAIL or WARN
+// (FAIL under --strict), and every other check still passes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "fxhostrun.h"
 
 namespace {
-// The check lines, by check name: "PASS  name  detail" or "FAIL  ...".
+// The check lines, by check name: "PASS  name  detail", "WARN  ..." or "FAIL  ...".
 std::map<std::string, std::string> checkLines(const std::string& out) {
     std::map<std::string, std::string> lines;
     std::istringstream stream(out);
     std::string line;
     while (std::getline(stream, line)) {
-        if (line.rfind("PASS  ", 0) != 0 && line.rfind("FAIL  ", 0) != 0) continue;
+        if (line.size() < 6 || line.compare(4, 2, "  ") != 0) continue;
+        const std::string level = line.substr(0, 4);
+        if (level != "PASS" && level != "WARN" && level != "FAIL") continue;
         lines[line.substr(6, line.find("  ", 6) - 6)] = line;
     }
     return lines;
 }
 
-constexpr int kChecks = 11;
+std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
 
-TEST(CheckTest, TheClipEffectPassesEveryCheck) {
-    const FxhostRun run = runFxhost({"check", CLIPFX_PATH});
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    const auto lines = checkLines(run.out);
-    EXPECT_EQ(lines.size(), static_cast<std::size_t>(kChecks)) << run.out;
-    for (const auto& [name, line] : lines) EXPECT_EQ(line.rfind("PASS", 0), 0u) << line;
-    EXPECT_NE(run.out.find("11 checks: 11 passed, 0 failed"), std::string::npos) << run.out;
-}
-
-struct FaultCase {
-    const char* plugin;
-    const char* check;
-    const char* message;
-};
-
-TEST(CheckTest, EachFaultFailsItsCheckWithAClearLine) {
-    const FaultCase cases[] = {
-        {LONGNAMEFX_PATH, "texts",
-         "effGetParamName (8), index 0: wrote past its 8-character limit"},
-        {OVERRUNFX_PATH, "silence",
-         "processReplacing, block of 0 frames: output 0 was written "
-         "outside the block"},
-        {CRASHFX_PATH, "opcodes", "crashed: Aborted, at opcode 50"},
-    };
-    for (const FaultCase& c : cases) {
-        const FxhostRun run = runFxhost({"check", c.plugin});
-        EXPECT_EQ(run.status, 1) << c.plugin;
+TEST(CheckTest, TheClipEffectPassesEveryCheckAlsoStrictly) {
+    for (const char* level : {"", "--strict"}) {
+        std::vector<std::string> arguments{"check", CLIPFX_PATH};
+        if (*level) arguments.push_back(level);
+        const FxhostRun run = runFxhost(arguments);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
         const auto lines = checkLines(run.out);
-        EXPECT_EQ(lines.size(), static_cast<std::size_t>(kChecks)) << run.out;
-        const std::string& failed = lines.at(c.check);
-        EXPECT_EQ(failed.rfind("FAIL", 0), 0u) << failed;
-        EXPECT_NE(failed.find(c.message), std::string::npos) << failed;
-        int failures = 0;
-        for (const auto& [name, line] : lines) failures += line.rfind("FAIL", 0) == 0;
-        // The overrun shows in every check that processes; the others in one.
-        EXPECT_EQ(failures, c.check == std::string("silence") ? 4 : 1) << run.out;
+        EXPECT_EQ(lines.size(), 12u) << run.out;
+        for (const auto& [name, line] : lines) EXPECT_EQ(line.rfind("PASS", 0), 0u) << line;
+        EXPECT_NE(run.out.find("12 checks: 12 passed, 0 warned, 0 failed"), std::string::npos)
+            << run.out;
     }
 }
 
-TEST(CheckTest, AWrongMagicFailsTheRecordCheck) {
-    const FxhostRun run = runFxhost({"check", WRONGMAGICFX_PATH});
-    EXPECT_EQ(run.status, 1);
+struct FaultCase {
+    const char* fixture;
+    const char* check;
+    const char* level;       // by default
+    const char* strictLevel; // under --strict
+    const char* message;
+    // Further checks that see the same fault and fail with it.
+    std::set<std::string> alsoFailing = {};
+};
+
+const FaultCase kFaultCases[] = {
+    {"fault_wrongMagic", "record", "FAIL", "FAIL", "the magic is 0x4E6F7065 'Nope', not 'VstP'"},
+    {"fault_nullProcess", "record", "WARN", "FAIL", "the process entry is null"},
+    {"entry_onlyMain", "exports", "WARN", "FAIL", "exports only main"},
+    {"entry_onlyPluginMain", "exports", "WARN", "FAIL", "exports only VSTPluginMain"},
+    {"entry_trustsCallback", "null callback", "WARN", "FAIL", "at the entry without a callback"},
+    {"fault_sharedState", "instances", "FAIL", "FAIL",
+     "instance 0 reads parameter 0 as 1 after the others were set, not 0"},
+    {"fault_crashOnVendorSpecific", "opcodes", "FAIL", "FAIL",
+     "crashed: Aborted, at opcode 50, index 0"},
+    {"fault_hangOnTailSize", "opcodes", "FAIL", "FAIL",
+     "did not finish within 2 s, at opcode 52, index 0"},
+    {"fault_crashOnUnknownOpcode", "unusual calls", "WARN", "FAIL",
+     "crashed: Aborted, at opcode 90"},
+    {"fault_longDisplay", "texts", "WARN", "FAIL",
+     "effGetParamDisplay (7), index 0: \"half of full scale\" is 18 characters, over the limit "
+     "of 8"},
+    {"fault_unterminatedText", "texts", "FAIL", "FAIL",
+     "effGetParamLabel (6), index 0: left its text without a terminator in the 256-byte buffer"},
+    {"fault_unrestorable", "parameters", "FAIL", "FAIL",
+     "parameter 0 set to 0.25 reads back as 0.125, set to that 0.0625"},
+    {"fault_stepped", "parameters", "PASS", "FAIL", "parameter 0 set to 0.25 reads back as 0"},
+    {"fault_chunkNotRestored", "state", "FAIL", "FAIL", "where the chunk came from, but"},
+    {"fault_overrun",
+     "processing",
+     "FAIL",
+     "FAIL",
+     "processReplacing, silence, block of 0 frames: output 0 was written outside the block",
+     {"threads"}},
+    {"fault_unwritten",
+     "processing",
+     "FAIL",
+     "FAIL",
+     "processReplacing, silence, block of 1 frames: output 0 sample 0 was not written",
+     {"threads"}},
+    {"fault_changesInput",
+     "processing",
+     "FAIL",
+     "FAIL",
+     "processReplacing, silence, block of 1 frames: input 0 was changed",
+     {"threads"}},
+    {"fault_nanOnSilence", "processing", "FAIL", "FAIL",
+     "processReplacing, silence, block of 1 frames: output 0 sample 0 is not finite"},
+    {"fault_unstableOnChange", "threads", "FAIL", "FAIL", "sample 0 is not finite"},
+};
+
+// Runs fxhost check on the case's plug-in and verifies its line and that
+// every other check passed (or failed with the same fault).
+void verify(const FaultCase& c, bool strict) {
+    // Short enough that the hanging plug-in is stopped soon.
+    std::vector<std::string> arguments{"check", fixture(c.fixture), "--timeout", "2"};
+    if (strict) arguments.push_back("--strict");
+    const FxhostRun run = runFxhost(arguments);
+    const std::string level = strict ? c.strictLevel : c.level;
     const auto lines = checkLines(run.out);
-    EXPECT_EQ(lines.at("record"),
-              "FAIL  record            the magic is 0x4E6F7065 'Nope', not 'VstP'");
-    EXPECT_NE(run.out.find("11 checks: "), std::string::npos) << run.out;
+    ASSERT_EQ(lines.count(c.check), 1u) << run.out << run.err;
+    const std::string& line = lines.at(c.check);
+    EXPECT_EQ(line.substr(0, 4), level) << line;
+    // A stepped parameter passes with a note; the message is what strict says.
+    if (level != "PASS") {
+        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+    }
+    bool failed = level == "FAIL";
+    for (const auto& [name, other] : lines) {
+        if (name == c.check) continue;
+        const bool sameFault = c.alsoFailing.count(name) > 0;
+        EXPECT_EQ(other.substr(0, 4), sameFault ? "FAIL" : "PASS") << other;
+        failed = failed || sameFault;
+    }
+    const bool recordUnusable = std::string(c.check) == "record" && level == "FAIL";
+    EXPECT_EQ(lines.size(), recordUnusable ? 1u : 12u) << run.out;
+    EXPECT_EQ(run.status, failed ? 1 : 0) << run.out;
+}
+
+TEST(CheckTest, EachFaultGivesItsOwnLineAndTheOtherChecksPass) {
+    for (const FaultCase& c : kFaultCases) {
+        SCOPED_TRACE(c.fixture);
+        verify(c, false);
+        if (std::string(c.level) != c.strictLevel) verify(c, true);
+    }
+}
+
+TEST(CheckTest, ALibraryThatIsNotAPluginIsAnErrorNotAReport) {
+    const FxhostRun run = runFxhost({"check", NOTAPLUGIN_PATH});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("fxhost: ") + NOTAPLUGIN_PATH +
+                           " is not a plug-in: it exports neither VSTPluginMain nor main\n");
+    EXPECT_EQ(run.out, "");
 }
 } // namespace

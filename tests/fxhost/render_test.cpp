@@ -2,14 +2,18 @@
 // effect's arithmetic, mono and demo input, and the errors that write nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <random>
 #include <sndfile.h>
 
+#include "clipexamples.h"
+#include "floatbits.h"
 #include "fxhostrun.h"
 #include "wavfiles.h"
 
@@ -22,21 +26,9 @@ float clipped(float in, float pre, float clip, float post) {
     return static_cast<float>(static_cast<double>(post) * 1.5 * static_cast<double>(v));
 }
 
-std::uint32_t bits(float value) {
-    std::uint32_t result;
-    std::memcpy(&result, &value, sizeof result);
-    return result;
-}
-
-float fromBits(std::uint32_t pattern) {
-    float value;
-    std::memcpy(&value, &pattern, sizeof value);
-    return value;
-}
-
 // Equal bit for bit, or both NaN.
 ::testing::AssertionResult sameSample(float actual, float expected) {
-    if (bits(actual) == bits(expected) || (std::isnan(actual) && std::isnan(expected))) {
+    if (bitsOf(actual) == bitsOf(expected) || (std::isnan(actual) && std::isnan(expected))) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << std::hexfloat << actual << " instead of " << expected;
@@ -45,24 +37,74 @@ float fromBits(std::uint32_t pattern) {
 // A stereo float file: the worked values of the clip stage on the left and
 // their negatives on the right, special values, then noise beyond full scale.
 Audio stereoInput() {
-    const float firsts[] = {0.1f,
-                            0.5f,
-                            -0.5f,
-                            0.2f,
-                            0.06f,
-                            0.0f,
-                            -0.0f,
-                            1.0f,
-                            -1.0f,
-                            1e-30f,
-                            std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity()};
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              1.0f,
+                              -1.0f,
+                              1e-30f,
+                              std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity()};
     Audio audio{2, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, {}};
-    for (float value : firsts) audio.samples.insert(audio.samples.end(), {value, -value});
+    for (std::uint32_t bits : exampleInputs) {
+        audio.samples.insert(audio.samples.end(), {floatOf(bits), -floatOf(bits)});
+    }
+    for (float value : specials) audio.samples.insert(audio.samples.end(), {value, -value});
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-2.0f, 2.0f);
     while (audio.samples.size() < 2 * 3001) audio.samples.push_back(noise(random));
     return audio;
+}
+
+// The largest magnitude among the finite samples.
+float peakOf(const std::vector<float>& samples) {
+    float peak = 0.0f;
+    for (float sample : samples) {
+        if (std::isfinite(sample)) peak = std::max(peak, std::fabs(sample));
+    }
+    return peak;
+}
+
+// A peak as the summary shows it: four decimals, and decibels to one decimal
+// (-inf for silence); each within a little over half its last digit.
+void expectLevel(const char* which, float shown, double shownDecibels, float peak) {
+    EXPECT_NEAR(shown, peak, 0.51e-4) << which;
+    if (peak == 0.0f) {
+        EXPECT_TRUE(std::isinf(shownDecibels) && shownDecibels < 0)
+            << which << ": " << shownDecibels;
+    } else {
+        EXPECT_NEAR(shownDecibels, 20.0 * std::log10(peak), 0.051) << which;
+    }
+}
+
+// render's one line against the files: the frames, channels and rate of the
+// output, both peaks, and a realtime factor that is a positive number. Without
+// an input file (the demo signal) its peak is not checked.
+void expectSummary(const std::string& printed, const std::string& outputPath, const Audio* input,
+                   const Audio& output) {
+    SCOPED_TRACE(printed);
+    ASSERT_EQ(printed.compare(0, outputPath.size() + 2, outputPath + ": "), 0);
+    long long frames = 0;
+    int channels = 0, rate = 0;
+    ASSERT_EQ(std::sscanf(printed.c_str() + outputPath.size(),
+                          ": %lld frames, %d channels at %d Hz", &frames, &channels, &rate),
+              3);
+    const std::size_t peaks = printed.find("; peak in ");
+    ASSERT_NE(peaks, std::string::npos);
+    float peakIn = 0, peakOut = 0;
+    double peakInDecibels = 0, peakOutDecibels = 0, audioSeconds = 0, seconds = 0, realtime = 0;
+    ASSERT_EQ(std::sscanf(printed.c_str() + peaks,
+                          "; peak in %f (%lf dBFS), peak out %f (%lf dBFS); %lf s of audio in "
+                          "%lf s (%lfx realtime)\n",
+                          &peakIn, &peakInDecibels, &peakOut, &peakOutDecibels, &audioSeconds,
+                          &seconds, &realtime),
+              7);
+    EXPECT_EQ(frames, output.frames());
+    EXPECT_EQ(channels, output.channels);
+    EXPECT_EQ(rate, output.sampleRate);
+    if (input) expectLevel("peak in", peakIn, peakInDecibels, peakOf(input->samples));
+    expectLevel("peak out", peakOut, peakOutDecibels, peakOf(output.samples));
+    EXPECT_NEAR(audioSeconds, static_cast<double>(output.frames()) / output.sampleRate, 0.005);
+    EXPECT_TRUE(std::isfinite(realtime) && realtime > 0) << realtime;
 }
 
 struct RenderCase {
@@ -99,6 +141,7 @@ TEST_F(RenderTest, EveryOutputSampleIsTheEffectsArithmetic) {
         EXPECT_EQ(output.sampleRate, input.sampleRate);
         ASSERT_EQ(output.channels, 2);
         ASSERT_EQ(output.frames(), input.frames());
+        expectSummary(run.out, out, &input, output);
         for (long long k = 0; k < input.frames(); ++k) {
             for (int channel = 0; channel < 2; ++channel) {
                 ASSERT_TRUE(sameSample(output.at(k, channel),
@@ -114,10 +157,9 @@ TEST_F(RenderTest, InitialParametersGiveTheWorkedOutputs) {
     writeAudio(in, stereoInput());
     ASSERT_EQ(runFxhost({"render", CLIPFX_PATH, in, out}).status, 0);
     const Audio output = readAudio(out);
-    const std::uint32_t expected[] = {0x3BF5C290, 0x3C75C290, 0xBC75C290, 0x3C75C290, 0x3B9374BC};
     for (long long k = 0; k < 5; ++k) {
-        EXPECT_EQ(bits(output.at(k, 0)), expected[k]) << "frame " << k;
-        EXPECT_EQ(bits(output.at(k, 1)), bits(-fromBits(expected[k]))) << "frame " << k;
+        EXPECT_EQ(bitsOf(output.at(k, 0)), exampleOutputs[k]) << "frame " << k;
+        EXPECT_EQ(bitsOf(output.at(k, 1)), bitsOf(-floatOf(exampleOutputs[k]))) << "frame " << k;
     }
 }
 
@@ -134,6 +176,7 @@ TEST_F(RenderTest, AMonoFileFeedsBothInputs) {
     EXPECT_EQ(output.sampleRate, 22050);
     ASSERT_EQ(output.channels, 2);
     ASSERT_EQ(output.frames(), 1000);
+    expectSummary(run.out, out, &input, output);
     for (long long k = 0; k < output.frames(); ++k) {
         const float expected = clipped(input.at(k, 0), 0.5f, 0.1f, 0.1f);
         ASSERT_TRUE(sameSample(output.at(k, 0), expected)) << "frame " << k;
@@ -144,11 +187,11 @@ TEST_F(RenderTest, AMonoFileFeedsBothInputs) {
 TEST_F(RenderTest, WithoutAnInputTheDemoSignalRisesToTheClipLevel) {
     const FxhostRun run = runFxhost({"render", CLIPFX_PATH, out, "--sample-rate", "8000"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("24000 frames"), std::string::npos) << run.out;
     const Audio output = readAudio(out);
     EXPECT_EQ(output.sampleRate, 8000);
     ASSERT_EQ(output.channels, 2);
     ASSERT_EQ(output.frames(), 24000);
+    expectSummary(run.out, out, nullptr, output);
     // Silent at the start; clipped to 0.1 x 0.1 x 1.5 once the sine is loud.
     const float ceiling = clipped(1.0f, 0.1f, 0.1f, 0.1f);
     EXPECT_EQ(output.at(0, 0), 0.0f);

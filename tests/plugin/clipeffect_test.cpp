@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "clipexamples.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "opcodes.h"
@@ -70,15 +71,13 @@ TEST_F(ClipEffectTest, ParametersThroughTheRecord) {
 }
 
 TEST_F(ClipEffectTest, ReplacingEntryGivesTheWorkedExamplesInPlace) {
-    const std::uint32_t inputs[] = {0x3DCCCCCD, 0x3F000000, 0xBF000000, 0x3E4CCCCD, 0x3D75C28F};
-    const std::uint32_t outputs[] = {0x3BF5C290, 0x3C75C290, 0xBC75C290, 0x3C75C290, 0x3B9374BC};
     float left[5], right[5];
-    std::memcpy(left, inputs, sizeof left);
-    std::memcpy(right, inputs, sizeof right);
+    std::memcpy(left, exampleInputs, sizeof left);
+    std::memcpy(right, exampleInputs, sizeof right);
     float* channels[] = {left, right};
     effect.processReplacing(channels, channels, 5);
-    EXPECT_EQ(std::memcmp(left, outputs, sizeof left), 0);
-    EXPECT_EQ(std::memcmp(right, outputs, sizeof right), 0);
+    EXPECT_EQ(std::memcmp(left, exampleOutputs, sizeof left), 0);
+    EXPECT_EQ(std::memcmp(right, exampleOutputs, sizeof right), 0);
 }
 
 TEST_F(ClipEffectTest, AccumulatingEntryLeavesTheOutputsUntouched) {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "../leakcheck.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
+#include "leakcheck.h"
 #include "opcodes.h"
 
 namespace {

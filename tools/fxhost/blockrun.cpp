@@ -43,6 +43,15 @@ template <typename Sample> Sample sample(TestSignal signal, VstInt32 k) {
     return Sample(0);
 }
 
+const char* signalName(TestSignal signal) {
+    switch (signal) {
+    case TestSignal::silence: return "silence";
+    case TestSignal::fullScale: return "full scale";
+    case TestSignal::nonFinite: return "non-finite input";
+    }
+    return "";
+}
+
 template <typename Sample> const char* entryName();
 template <> const char* entryName<float>() { return "processReplacing"; }
 template <> const char* entryName<double>() { return "processDoubleReplacing"; }
@@ -77,8 +86,8 @@ void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames) {
     for (auto& output : outputs) out.push_back(output.data());
     const std::vector<Guarded<Sample>> inputsBefore = inputs;
 
-    const std::string block =
-        std::string(entryName<Sample>()) + ", block of " + std::to_string(frames) + " frames";
+    const std::string block = std::string(entryName<Sample>()) + ", " + signalName(signal) +
+                              ", block of " + std::to_string(frames) + " frames";
     checkStep(block);
     if constexpr (std::is_same_v<Sample, float>) {
         record->processReplacing(record, in.data(), out.data(), frames);

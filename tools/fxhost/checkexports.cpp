@@ -5,13 +5,15 @@
 #include "isolated.h"
 #include "opcodes.h"
 
-std::string checkExports(const PluginLibrary& library) {
+std::string checkExports(const PluginLibrary& library, Findings& findings) {
     const PluginEntry pluginMain = library.find("VSTPluginMain");
     const PluginEntry main = library.find("main");
-    if (!pluginMain) throw CheckFailure("VSTPluginMain is not exported");
-    if (!main) throw CheckFailure("main is not exported");
+    // The library was loaded as a plug-in, so it exports at least one.
+    if (!pluginMain) findings.warn("exports only main; some hosts look for VSTPluginMain alone");
+    if (!main) findings.warn("exports only VSTPluginMain; some hosts look for main alone");
     for (const auto& [name, entry] :
          {std::pair{"VSTPluginMain", pluginMain}, std::pair{"main", main}}) {
+        if (!entry) continue;
         checkStep(name);
         try {
             HostedEffect effect(entry, HostRecorder::callback);
@@ -23,12 +25,15 @@ std::string checkExports(const PluginLibrary& library) {
            (pluginMain == main ? " (one function)" : " (two functions)");
 }
 
-std::string checkNullCallback(const PluginLibrary& library) {
+std::string checkNullCallback(const PluginLibrary& library, Findings& findings) {
+    checkStep("the entry without a callback");
     AEffect* const record = library.entry()(nullptr);
     if (!record) return "the entry answered no record";
     if (record->magic != kEffectMagic || !record->dispatcher) {
         throw CheckFailure("the entry answered a record that is not an effect record");
     }
+    checkStep("effClose");
     record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
+    findings.strictOnly("the entry answered a record without a host callback");
     return "the entry answered a record, which closed";
 }

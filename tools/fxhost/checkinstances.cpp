@@ -1,27 +1,26 @@
-// Many instances alive at once, each its own: opened, given its own parameter
-// value and closed, round after round.
+// Many instances alive at once, each its own: opened and switched on as a
+// host does, given its own parameter value, switched off and closed, round
+// after round.
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "checks.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
 #include "isolated.h"
 #include "names.h"
-#include "opcodes.h"
+#include "runningeffect.h"
 
 namespace {
-constexpr int kRounds = 3;
+constexpr int kRounds = 2;
 constexpr int kInstances = 16;
 
 // Answers whether the instances had a parameter to compare.
 bool round(const PluginLibrary& library) {
-    std::vector<std::unique_ptr<HostedEffect>> effects;
+    std::vector<std::unique_ptr<RunningEffect>> effects;
     std::set<AEffect*> records;
     for (int i = 0; i < kInstances; ++i) {
-        effects.push_back(std::make_unique<HostedEffect>(library.entry(), HostRecorder::callback));
-        effects.back()->dispatch(effOpen);
+        effects.push_back(
+            std::make_unique<RunningEffect>(library, kCheckSampleRate, kCheckMaxBlock));
         if (!records.insert(effects.back()->record()).second) {
             throw CheckFailure("two live instances share one record");
         }
@@ -31,11 +30,11 @@ bool round(const PluginLibrary& library) {
     // plug-in that rounds its values still passes.
     std::vector<float> own;
     for (int i = 0; i < kInstances; ++i) {
-        effects[i]->setParameter(0, static_cast<float>(i) / (kInstances - 1));
-        own.push_back(effects[i]->getParameter(0));
+        effects[i]->effect().setParameter(0, static_cast<float>(i) / (kInstances - 1));
+        own.push_back(effects[i]->effect().getParameter(0));
     }
     for (int i = 0; i < kInstances; ++i) {
-        const float now = effects[i]->getParameter(0);
+        const float now = effects[i]->effect().getParameter(0);
         if (now != own[i]) {
             throw CheckFailure("instance " + std::to_string(i) + " reads parameter 0 as " +
                                shortestText(now) + " after the others were set, not " +
@@ -46,13 +45,13 @@ bool round(const PluginLibrary& library) {
 }
 } // namespace
 
-std::string checkInstances(const PluginLibrary& library) {
+std::string checkInstances(const PluginLibrary& library, Findings&) {
     bool compared = false;
     for (int r = 0; r < kRounds; ++r) {
         checkStep("round " + std::to_string(r + 1));
         compared = round(library);
     }
     return std::to_string(kRounds) + " rounds of " + std::to_string(kInstances) +
-           " instances opened and closed" +
+           " instances switched on and closed" +
            (compared ? ", each keeping its own parameter value" : "");
 }

@@ -1,57 +1,200 @@
-// Every opcode from 0 to 100 sent with valid buffers: the plug-in must answer
-// each without crashing and without writing past the buffers it was given.
+// Every opcode a host sends, in the order and with the arguments a host
+// sends them: set-up and queries while the effect is off, events and bypass
+// while it runs. Records are filled for the plug-in's own channel counts and
+// texts get the buffers hosts pass; the plug-in must answer each without
+// crashing, without writing outside what it was given and with answers
+// hosts can use. Editor opcodes need a window, which fxhost has not.
 #include "checks.h"
-#include "guarded.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
+#include "hostrecords.h"
 #include "isolated.h"
 #include "opcodes.h"
+#include "speakers.h"
 
 namespace {
-constexpr VstInt32 kLastOpcode = 100;
-// Room for the largest record any opcode passes.
-constexpr std::size_t kBufferBytes = 4096;
-constexpr unsigned char kGuardByte = 0xA5;
-constexpr VstInt32 kBlockSize = 512;
-constexpr float kSampleRate = 44100.0f;
+// What effSetPanLaw and effSetProcessPrecision are given: a linear pan law
+// and 32-bit samples.
+constexpr VstIntPtr kLinearPanLaw = 0;
+constexpr VstIntPtr kPrecision32 = 0;
+constexpr VstIntPtr kPlugCategShell = 10;
+constexpr VstIntPtr kLastPlugCategory = 11;
 
-// What a host sends in value and opt with each opcode; ptr is always a
-// zeroed buffer, which reads as an empty text or an empty record.
-struct Operands {
-    VstIntPtr value;
-    float opt;
+constexpr const char* kCapabilities[] = {
+    "sendVstEvents",      "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
+    "receiveVstTimeInfo", "offline",          "midiProgramNames", "bypass"};
+
+class Sweep {
+public:
+    Sweep(const HostedEffect& effect, Findings& findings) : effect(effect), findings(findings) {}
+
+    VstIntPtr send(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, float opt = 0.0f) {
+        step(opcode, index);
+        return effect.dispatch(opcode, index, value, nullptr, opt);
+    }
+
+    template <typename T>
+    VstIntPtr send(VstInt32 opcode, VstInt32 index, VstIntPtr value, Guarded<T>& buffer) {
+        step(opcode, index);
+        const VstIntPtr answer = effect.dispatch(opcode, index, value, buffer.data(), 0.0f);
+        if (!buffer.guardsIntact()) {
+            throw CheckFailure(where(opcode, index) + ": wrote outside the " +
+                               std::to_string(buffer.size()) + "-byte buffer it was given");
+        }
+        return answer;
+    }
+
+    void text(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0) {
+        Guarded<char> buffer(kHostTextBytes, 0, static_cast<char>(0xA5));
+        send(opcode, index, value, buffer);
+    }
+
+    void record(VstInt32 opcode, VstInt32 index = 0) {
+        Guarded<unsigned char> buffer = emptyRecord();
+        send(opcode, index, 0, buffer);
+    }
+
+    void speakers(const AEffect& record) {
+        Guarded<unsigned char> in = speakerArrangement(record.numInputs);
+        Guarded<unsigned char> out = speakerArrangement(record.numOutputs);
+        send(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(in.data()), out);
+        if (!in.guardsIntact()) {
+            throw CheckFailure(where(effSetSpeakerArrangement, 0) +
+                               ": wrote outside the input arrangement");
+        }
+        VstSpeakerArrangement* inPlace = nullptr;
+        VstSpeakerArrangement* outPlace = nullptr;
+        step(effGetSpeakerArrangement, 0);
+        const VstIntPtr answer = effect.dispatch(effGetSpeakerArrangement, 0,
+                                                 reinterpret_cast<VstIntPtr>(&inPlace), &outPlace);
+        if (answer != 1) return;
+        requireArrangement("input", inPlace, record.numInputs);
+        requireArrangement("output", outPlace, record.numOutputs);
+    }
+
+    void answerIn(VstInt32 opcode, VstIntPtr answer, VstIntPtr low, VstIntPtr high,
+                  const std::string& what) {
+        if (answer < low || answer > high) {
+            findings.warn(where(opcode, 0) + " answers " + std::to_string(answer) + ", " + what);
+        }
+    }
+
+private:
+    static std::string where(VstInt32 opcode, VstInt32 index) {
+        return "opcode " + std::to_string(opcode) + ", index " + std::to_string(index);
+    }
+
+    static void step(VstInt32 opcode, VstInt32 index) {
+        checkStep("opcode " + std::to_string(opcode) + ", index " + std::to_string(index));
+    }
+
+    void requireArrangement(const char* side, const VstSpeakerArrangement* arrangement,
+                            VstInt32 channels) {
+        const std::string what = std::string("effGetSpeakerArrangement answered 1 with ") + side;
+        if (!arrangement) throw CheckFailure(what + " arrangement null");
+        if (arrangement->numChannels < 0) {
+            throw CheckFailure(what + " numChannels " + std::to_string(arrangement->numChannels));
+        }
+        if (arrangement->numChannels != channels) {
+            findings.warn(what + " numChannels " + std::to_string(arrangement->numChannels) +
+                          " for " + std::to_string(channels) + " channels");
+        }
+    }
+
+    const HostedEffect& effect;
+    Findings& findings;
 };
 
-Operands operandsFor(VstInt32 opcode, Guarded<unsigned char>& second) {
-    switch (opcode) {
-    case effSetSampleRate: return {0, kSampleRate};
-    case effSetBlockSize: return {kBlockSize, 0.0f};
-    // These take a second record, or the place for a pointer to one, in value.
-    case effSetSpeakerArrangement:
-    case effGetSpeakerArrangement: return {reinterpret_cast<VstIntPtr>(second.data()), 0.0f};
-    default: return {0, 0.0f};
+// Set-up and queries, while the effect is off.
+void sendWhileOff(Sweep& sweep, const AEffect& record) {
+    if (record.numPrograms > 0) {
+        sweep.send(effBeginSetProgram);
+        sweep.send(effSetProgram, 0, 0);
+        sweep.send(effEndSetProgram);
     }
+    sweep.send(effGetProgram);
+    Guarded<char> name = textArgument("fxhost program");
+    sweep.send(effSetProgramName, 0, 0, name);
+    sweep.text(effGetProgramName);
+    for (VstInt32 index = 0; index < record.numParams; ++index) {
+        sweep.text(effGetParamLabel, index);
+        sweep.text(effGetParamDisplay, index);
+        sweep.text(effGetParamName, index);
+        sweep.send(effCanBeAutomated, index);
+        sweep.record(effGetParameterProperties, index);
+    }
+    if (record.numParams > 0) {
+        Guarded<char> typed = textArgument("0.5");
+        sweep.send(effString2Parameter, 0, 0, typed);
+    }
+    for (VstInt32 program = 0; program < record.numPrograms; ++program) {
+        sweep.text(effGetProgramNameIndexed, program, -1);
+    }
+    sweep.send(effSetSampleRate, 0, 0, kCheckSampleRate);
+    sweep.send(effSetBlockSize, 0, kCheckMaxBlock);
+    if (record.flags & effFlagsProgramChunks) {
+        void* chunk = nullptr;
+        Guarded<unsigned char> place(sizeof chunk, 0, 0xA5);
+        sweep.send(effGetChunk, 0, 0, place);
+    }
+    for (VstInt32 pin = 0; pin < record.numInputs; ++pin) sweep.record(effGetInputProperties, pin);
+    for (VstInt32 pin = 0; pin < record.numOutputs; ++pin) {
+        sweep.record(effGetOutputProperties, pin);
+    }
+    const VstIntPtr category = sweep.send(effGetPlugCategory);
+    sweep.answerIn(effGetPlugCategory, category, 0, kLastPlugCategory, "no plug-in category");
+    sweep.speakers(record);
+    sweep.text(effGetEffectName);
+    sweep.text(effGetVendorString);
+    sweep.text(effGetProductString);
+    sweep.send(effGetVendorVersion);
+    sweep.send(effVendorSpecific);
+    for (const char* capability : kCapabilities) {
+        Guarded<char> text = textArgument(capability);
+        const VstIntPtr answer = sweep.send(effCanDo, 0, 0, text);
+        sweep.answerIn(effCanDo, answer, -1, 1, std::string("not -1, 0 or 1, to ") + capability);
+    }
+    sweep.send(effGetTailSize);
+    const VstIntPtr version = sweep.send(effGetVstVersion);
+    sweep.answerIn(effGetVstVersion, version, kVstVersion, 0x7FFFFFFF,
+                   "an interface older than the one its record is for");
+    for (VstInt32 opcode : {effGetMidiProgramName, effGetCurrentMidiProgram,
+                            effGetMidiProgramCategory, effGetMidiKeyName}) {
+        sweep.record(opcode);
+    }
+    sweep.send(effHasMidiProgramsChanged);
+    if (category == kPlugCategShell) sweep.text(effShellGetNextPlugin);
+    sweep.send(effSetPanLaw, 0, kLinearPanLaw, 1.0f);
+    sweep.send(effSetProcessPrecision, 0, kPrecision32);
+    sweep.send(effGetNumMidiInputChannels);
+    sweep.send(effGetNumMidiOutputChannels);
+}
+
+// Events, bypass and the tail, while the effect runs.
+void sendWhileOn(Sweep& sweep) {
+    sweep.send(effMainsChanged, 0, 1);
+    sweep.send(effStartProcess);
+    sweep.record(effProcessEvents);
+    sweep.send(effSetBypass, 0, 1);
+    sweep.send(effSetBypass, 0, 0);
+    sweep.send(effGetTailSize);
+    sweep.send(effStopProcess);
+    sweep.send(effMainsChanged, 0, 0);
 }
 } // namespace
 
-std::string checkOpcodes(const PluginLibrary& library) {
+std::string checkOpcodes(const PluginLibrary& library, Findings& findings) {
+    HostRecorder::instance().answer(audioMasterGetSampleRate,
+                                    static_cast<VstIntPtr>(kCheckSampleRate));
+    HostRecorder::instance().answer(audioMasterGetBlockSize, kCheckMaxBlock);
     HostedEffect effect(library.entry(), HostRecorder::callback);
-    // Opening an editor needs a real window; a plug-in with an editor is not
-    // sent effEditOpen here.
-    const bool hasEditor = effect.record()->flags & effFlagsHasEditor;
-    for (VstInt32 opcode = 0; opcode <= kLastOpcode; ++opcode) {
-        if (opcode == effClose || (opcode == effEditOpen && hasEditor)) continue;
-        Guarded<unsigned char> buffer(kBufferBytes, 0, kGuardByte);
-        Guarded<unsigned char> second(kBufferBytes, 0, kGuardByte);
-        const Operands operands = operandsFor(opcode, second);
-        checkStep("opcode " + std::to_string(opcode));
-        effect.dispatch(opcode, 0, operands.value, buffer.data(), operands.opt);
-        if (!buffer.guardsIntact() || !second.guardsIntact()) {
-            throw CheckFailure("opcode " + std::to_string(opcode) + " wrote outside its " +
-                               std::to_string(kBufferBytes) + "-byte buffer");
-        }
-    }
+    Sweep sweep(effect, findings);
+    sweep.send(effOpen);
+    const AEffect record = *effect.record();
+    sendWhileOff(sweep, record);
+    sendWhileOn(sweep);
+    checkStep("effClose");
     effect.close();
-    return std::string("opcodes 0 to 100 answered, effClose last") +
-           (hasEditor ? " (effEditOpen skipped: it needs a window)" : "");
+    return std::string("every opcode hosts send answered while off and on, effClose last") +
+           (record.flags & effFlagsHasEditor ? "; the editor was not checked: no window" : "");
 }

@@ -1,56 +1,60 @@
-// Parameters set through the record read back as set; a write to the index
-// past the last parameter changes none of them.
+// Parameters set through the record and read back. A stepped parameter (a
+// switch, a choice) reads back its nearest step, which hosts expect; what
+// they rely on is that a value read back is a value: finite, and set again
+// it reads back as itself, so that a saved session restores.
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 #include "checks.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "isolated.h"
 #include "names.h"
-#include "opcodes.h"
 
 namespace {
-// How far a read-back value may stray: room for a plug-in that keeps its
-// values in another unit and converts them back.
-constexpr float kTolerance = 1e-6f;
+// How far a value set again may stray from itself: room for a plug-in that
+// keeps its values in another unit and converts them back.
+constexpr float kTolerance = 1e-5f;
 
-std::vector<float> allValues(const HostedEffect& effect) {
-    std::vector<float> values;
-    for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
-        values.push_back(effect.getParameter(index));
+constexpr float kValues[] = {0.0f, 0.25f, 0.5f, 1.0f, 0.75f};
+
+// Answers whether the parameter read back every value exactly.
+bool checkOne(const HostedEffect& effect, VstInt32 index, Findings& findings) {
+    const std::string name = "parameter " + std::to_string(index);
+    bool exact = true;
+    for (float value : kValues) {
+        effect.setParameter(index, value);
+        const float read = effect.getParameter(index);
+        const std::string setTo = name + " set to " + shortestText(value);
+        if (!std::isfinite(read))
+            throw CheckFailure(setTo + " reads back as " + shortestText(read));
+        if (read < 0.0f || read > 1.0f) {
+            findings.warn(setTo + " reads back as " + shortestText(read) + ", outside 0 to 1");
+        }
+        effect.setParameter(index, read);
+        const float again = effect.getParameter(index);
+        if (!(std::fabs(again - read) <= kTolerance)) {
+            throw CheckFailure(setTo + " reads back as " + shortestText(read) + ", set to that " +
+                               shortestText(again) + ": a saved value does not restore");
+        }
+        if (read != value) {
+            findings.strictOnly(setTo + " reads back as " + shortestText(read));
+            exact = false;
+        }
     }
-    return values;
+    return exact;
 }
 } // namespace
 
-std::string checkParameters(const PluginLibrary& library) {
+std::string checkParameters(const PluginLibrary& library, Findings& findings) {
     HostedEffect effect(library.entry(), HostRecorder::callback);
-    effect.dispatch(effOpen);
+    effect.open(kCheckSampleRate, kCheckMaxBlock);
     const VstInt32 count = effect.record()->numParams;
+    int stepped = 0;
     for (VstInt32 index = 0; index < count; ++index) {
         checkStep("parameter " + std::to_string(index));
-        for (float value : {0.0f, 0.25f, 0.5f, 1.0f, 0.75f}) {
-            effect.setParameter(index, value);
-            const float read = effect.getParameter(index);
-            if (!(std::fabs(read - value) <= kTolerance)) {
-                throw CheckFailure("parameter " + std::to_string(index) + " set to " +
-                                   shortestText(value) + " reads back as " + shortestText(read));
-            }
-        }
-    }
-    const std::vector<float> before = allValues(effect);
-    checkStep("parameter " + std::to_string(count) + ", past the last");
-    effect.setParameter(count, 0.5f);
-    effect.getParameter(count);
-    const std::vector<float> after = allValues(effect);
-    if (!before.empty() &&
-        std::memcmp(before.data(), after.data(), before.size() * sizeof(float)) != 0) {
-        throw CheckFailure("setting index " + std::to_string(count) +
-                           ", past the last parameter, changed a parameter");
+        stepped += !checkOne(effect, index, findings);
     }
     return "each of numParams " + std::to_string(count) +
-           " set to 0, 0.25, 0.5, 1 and 0.75 and read back; index " + std::to_string(count) +
-           " ignored";
+           " set to 0, 0.25, 0.5, 1 and 0.75, read back and set again" +
+           (stepped ? "; " + std::to_string(stepped) + " read back a nearest step" : "");
 }

@@ -11,9 +11,9 @@ void requireCount(const char* field, VstInt32 value) {
     if (value < 0) throw CheckFailure(std::string(field) + " is " + std::to_string(value));
 }
 
-// The faults that make a record unusable; only the dispatcher is needed to
-// close it afterwards.
-void inspect(const AEffect& record) {
+// The faults that make a record unusable fail; what hosts do without is
+// reported to findings. Only the dispatcher is needed to close it afterwards.
+void inspect(const AEffect& record, Findings& findings) {
     if (record.magic != kEffectMagic) {
         char text[80];
         std::snprintf(text, sizeof text, "the magic is 0x%08X %s, not 'VstP'",
@@ -25,7 +25,6 @@ void inspect(const AEffect& record) {
     requireCount("numInputs", record.numInputs);
     requireCount("numOutputs", record.numOutputs);
     if (!record.dispatcher) throw CheckFailure("the dispatcher entry is null");
-    if (!record.process) throw CheckFailure("the process entry is null");
     if (!record.setParameter) throw CheckFailure("the setParameter entry is null");
     if (!record.getParameter) throw CheckFailure("the getParameter entry is null");
     if (!(record.flags & effFlagsCanReplacing)) {
@@ -35,19 +34,22 @@ void inspect(const AEffect& record) {
     if ((record.flags & effFlagsCanDoubleReplacing) && !record.processDoubleReplacing) {
         throw CheckFailure("effFlagsCanDoubleReplacing is set but processDoubleReplacing is null");
     }
+    if (!record.process) {
+        findings.warn("the process entry is null (deprecated; hosts call processReplacing)");
+    }
     if (record.flags & ~kKnownFlags) {
-        throw CheckFailure("flags holds unknown bits: " + flagNames(record.flags & ~kKnownFlags));
+        findings.warn("flags holds unknown bits: " + flagNames(record.flags & ~kKnownFlags));
     }
 }
 } // namespace
 
-std::string checkRecord(const PluginLibrary& library) {
+std::string checkRecord(const PluginLibrary& library, Findings& findings) {
     AEffect* const record = library.entry()(HostRecorder::callback);
     if (!record) throw CheckFailure("the entry answered no record");
     const AEffect fields = *record;
     const bool closable = record->magic == kEffectMagic && record->dispatcher;
     try {
-        inspect(fields);
+        inspect(fields, findings);
     } catch (const CheckFailure&) {
         if (closable) record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
         throw;

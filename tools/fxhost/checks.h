@@ -1,36 +1,50 @@
 // The contract checks fxhost check runs. Each drives the plug-in through its
-// record, answers a short account of what it verified, and throws
-// CheckFailure (or HostError, when the plug-in cannot even be started)
-// naming the first fault it finds.
+// record as hosts do, answers a short account of what it verified, reports
+// deviations that hosts tolerate to its Findings, and throws CheckFailure
+// (or HostError, when the plug-in cannot even be started) naming the first
+// fault that breaks what hosts rely on.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
+#include "aeffect.h"
+#include "checkfailure.h"
+#include "findings.h"
 #include "pluginlibrary.h"
 
-struct CheckFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// What the checks announce to a plug-in: the sample rate and the largest
+// block size they will send.
+constexpr float kCheckSampleRate = 44100.0f;
+constexpr VstInt32 kCheckMaxBlock = 4096;
+
+using CheckFunction = std::string (*)(const PluginLibrary& library, Findings& findings);
 
 // The record's magic, counts, entries and flags.
-std::string checkRecord(const PluginLibrary& library);
+std::string checkRecord(const PluginLibrary& library, Findings& findings);
 // The entry under both export names.
-std::string checkExports(const PluginLibrary& library);
-// The entry called without a host callback.
-std::string checkNullCallback(const PluginLibrary& library);
-// Many instances alive at once, opened and closed, in several rounds.
-std::string checkInstances(const PluginLibrary& library);
-// Every opcode from 0 to 100 with valid buffers.
-std::string checkOpcodes(const PluginLibrary& library);
-// Every text opcode terminates its text within its limit.
-std::string checkTexts(const PluginLibrary& library);
-// Parameters set and read back; an index past the last is ignored.
-std::string checkParameters(const PluginLibrary& library);
-// Processing of silence, full-scale and non-finite input in blocks of several
-// sizes, with the outputs written all through the block and nowhere else.
-std::string checkSilence(const PluginLibrary& library);
-std::string checkFullScale(const PluginLibrary& library);
-std::string checkNonFinite(const PluginLibrary& library);
-// Parameters changed from a second thread while blocks are processed.
-std::string checkThreads(const PluginLibrary& library);
+std::string checkExports(const PluginLibrary& library, Findings& findings);
+// The entry called without a host callback, which no host does.
+std::string checkNullCallback(const PluginLibrary& library, Findings& findings);
+// Many instances alive and switched on at once, each keeping its own values.
+std::string checkInstances(const PluginLibrary& library, Findings& findings);
+// Every opcode a host sends, with the arguments a host sends.
+std::string checkOpcodes(const PluginLibrary& library, Findings& findings);
+// Deprecated, offline and unknown opcodes and a parameter index past the
+// last, which hosts do not send.
+std::string checkUnusualCalls(const PluginLibrary& library, Findings& findings);
+// Every text opcode terminates its text within the buffer hosts pass, and
+// within the interface's limit.
+std::string checkTexts(const PluginLibrary& library, Findings& findings);
+// Parameters set and read back, and the read value restores itself.
+std::string checkParameters(const PluginLibrary& library, Findings& findings);
+// A chunk taken from one instance restores its parameters in another.
+std::string checkState(const PluginLibrary& library, Findings& findings);
+// Processing of silence, full-scale and non-finite input in blocks of
+// several sizes, with the outputs written all through the block and nowhere
+// else, and the inputs left as they were.
+std::string checkProcessing(const PluginLibrary& library, Findings& findings);
+// Parameters changed at random from a second thread while blocks are
+// processed.
+std::string checkThreads(const PluginLibrary& library, Findings& findings);
+// How many times faster than real time the plug-in processes, per block size.
+std::string checkRealtime(const PluginLibrary& library, Findings& findings);

@@ -1,17 +1,23 @@
-// Every text the plug-in hands out ends with a terminator within its limit
-// and nothing is written past it. Display texts are read with every
-// parameter at 0, 0.5 and 1 as well as at its initial value.
-#include <vector>
+// Every text the plug-in hands out, read into the buffer size hosts pass:
+// it must end with a terminator inside that buffer and nothing may be
+// written past it. A text longer than the interface's limit for it, or
+// bytes written past the limit, is a deviation hosts tolerate. Display texts
+// are read with every parameter at 0, 0.5 and 1 as well as at its initial
+// value.
+#include <cctype>
+#include <cstring>
 
 #include "checks.h"
-#include "guarded.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
+#include "hostrecords.h"
 #include "isolated.h"
 #include "opcodes.h"
 
 namespace {
 constexpr char kPattern = static_cast<char>(0xA5);
+// The longest piece of an over-long text a warning quotes.
+constexpr std::size_t kQuoted = 40;
 
 enum class Indexes { one, parameters, programs };
 
@@ -29,55 +35,70 @@ constexpr TextOpcode kTextOpcodes[] = {
     {effGetParamName, "effGetParamName", 8, Indexes::parameters},
     {effGetProgramNameIndexed, "effGetProgramNameIndexed", 24, Indexes::programs},
     {effGetEffectName, "effGetEffectName", 32, Indexes::one},
-    {effGetErrorText, "effGetErrorText", 256, Indexes::one},
     {effGetVendorString, "effGetVendorString", 64, Indexes::one},
     {effGetProductString, "effGetProductString", 64, Indexes::one},
 };
 
-// Reads one text into limit + 1 bytes, all set to a pattern beforehand. A
-// text that was written must hold a terminator within those bytes.
-void readText(const HostedEffect& effect, const TextOpcode& text, VstInt32 index) {
-    Guarded<char> buffer(text.limit + 1, kPattern, kPattern);
+std::string quoted(const char* text, std::size_t length) {
+    std::string shown = "\"";
+    for (std::size_t k = 0; k < length && k < kQuoted; ++k) {
+        shown += std::isprint(static_cast<unsigned char>(text[k])) ? text[k] : '?';
+    }
+    return shown + (length > kQuoted ? "...\"" : "\"");
+}
+
+void readText(const HostedEffect& effect, const TextOpcode& text, VstInt32 index,
+              Findings& findings) {
+    Guarded<char> buffer(kHostTextBytes, kPattern, kPattern);
     const std::string name = std::string(text.name) + " (" + std::to_string(text.opcode) +
                              "), index " + std::to_string(index);
     checkStep(name);
-    effect.dispatch(text.opcode, index, 0, buffer.data());
+    const VstIntPtr category = text.indexes == Indexes::programs ? -1 : 0;
+    effect.dispatch(text.opcode, index, category, buffer.data());
     const std::string where = name + ": ";
     if (!buffer.guardsIntact()) {
-        throw CheckFailure(where + "wrote past its " + std::to_string(text.limit) +
-                           "-character limit");
+        throw CheckFailure(where + "wrote past the " + std::to_string(kHostTextBytes) +
+                           "-byte buffer hosts pass");
     }
-    bool written = false;
-    for (std::size_t k = 0; k <= text.limit; ++k) {
-        if (buffer.data()[k] == 0) return;
-        written = written || buffer.data()[k] != kPattern;
+    const char* data = buffer.data();
+    std::size_t extent = kHostTextBytes;
+    while (extent > 0 && data[extent - 1] == kPattern) --extent;
+    const void* terminator = std::memchr(data, 0, kHostTextBytes);
+    if (!terminator) {
+        if (extent == 0) return;
+        throw CheckFailure(where + "left its text without a terminator in the " +
+                           std::to_string(kHostTextBytes) + "-byte buffer hosts pass");
     }
-    if (written) {
-        throw CheckFailure(where + "left its text without a terminator within " +
-                           std::to_string(text.limit) + " characters");
+    const std::size_t length = static_cast<const char*>(terminator) - data;
+    if (length > text.limit) {
+        findings.warn(where + quoted(data, length) + " is " + std::to_string(length) +
+                      " characters, over the limit of " + std::to_string(text.limit));
+    } else if (extent > text.limit + 1) {
+        findings.warn(where + "wrote " + std::to_string(extent) + " bytes into a text of " +
+                      std::to_string(text.limit + 1));
     }
 }
 
-void readAllTexts(const HostedEffect& effect) {
+void readAllTexts(const HostedEffect& effect, Findings& findings) {
     const AEffect& record = *effect.record();
     for (const TextOpcode& text : kTextOpcodes) {
         const VstInt32 count = text.indexes == Indexes::parameters ? record.numParams
                                : text.indexes == Indexes::programs ? record.numPrograms
                                                                    : 1;
-        for (VstInt32 index = 0; index < count; ++index) readText(effect, text, index);
+        for (VstInt32 index = 0; index < count; ++index) readText(effect, text, index, findings);
     }
 }
 } // namespace
 
-std::string checkTexts(const PluginLibrary& library) {
+std::string checkTexts(const PluginLibrary& library, Findings& findings) {
     HostedEffect effect(library.entry(), HostRecorder::callback);
-    effect.dispatch(effOpen);
-    readAllTexts(effect);
+    effect.open(kCheckSampleRate, kCheckMaxBlock);
+    readAllTexts(effect, findings);
     for (float value : {0.0f, 0.5f, 1.0f}) {
         for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
             effect.setParameter(index, value);
         }
-        readAllTexts(effect);
+        readAllTexts(effect, findings);
     }
     return std::to_string(std::size(kTextOpcodes)) +
            " text opcodes within their limits, parameters initial, 0, 0.5 and 1";

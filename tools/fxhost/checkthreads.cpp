@@ -1,6 +1,9 @@
-// Parameters changed from a second thread while the first processes blocks,
-// as a host's interface thread does while its audio thread runs.
+// Parameters changed at random from a second thread while the first
+// processes blocks, as a host's interface thread does while its audio thread
+// runs: the outputs must still be written all through each block and stay
+// finite.
 #include <atomic>
+#include <random>
 #include <thread>
 
 #include "blockrun.h"
@@ -10,10 +13,10 @@
 namespace {
 constexpr VstInt32 kBlock = 256;
 constexpr int kBlocks = 2000;
-constexpr float kSampleRate = 44100.0f;
 
-// Sets every parameter in turn, over and over, until told to stop; stops and
-// joins when it goes, whatever happens on the processing side.
+// Sets random parameters to random values, over and over, until told to
+// stop; stops and joins when it goes, whatever happens on the processing
+// side.
 class ParameterWriter {
 public:
     explicit ParameterWriter(AEffect* record) : thread([this, record] { run(record); }) {
@@ -28,13 +31,15 @@ public:
 private:
     void run(AEffect* record) {
         started.store(true);
-        for (long long n = 0; !stop.load(); ++n) {
-            for (VstInt32 index = 0; index < record->numParams; ++index) {
-                record->setParameter(record, index, static_cast<float>((n + index) % 11) / 10.0f);
-                record->getParameter(record, index);
-                count.fetch_add(1);
-            }
-            if (record->numParams == 0) std::this_thread::yield();
+        if (record->numParams == 0) return;
+        std::mt19937 random(7);
+        std::uniform_int_distribution<VstInt32> index(0, record->numParams - 1);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        while (!stop.load()) {
+            const VstInt32 chosen = index(random);
+            record->setParameter(record, chosen, value(random));
+            record->getParameter(record, chosen);
+            count.fetch_add(1);
         }
     }
 
@@ -45,16 +50,18 @@ private:
 };
 } // namespace
 
-std::string checkThreads(const PluginLibrary& library) {
-    const RunningEffect running(library, kSampleRate, kBlock);
+std::string checkThreads(const PluginLibrary& library, Findings&) {
+    const RunningEffect running(library, kCheckSampleRate, kBlock);
     AEffect* const record = running.record();
     long long writes = 0;
     {
         ParameterWriter writer(record);
-        for (int b = 0; b < kBlocks; ++b)
+        for (int b = 0; b < kBlocks; ++b) {
             runGuardedBlock<float>(record, TestSignal::fullScale, kBlock);
+        }
         writes = writer.writes();
     }
     return std::to_string(kBlocks) + " blocks of " + std::to_string(kBlock) +
-           " frames while a second thread made " + std::to_string(writes) + " parameter writes";
+           " frames while a second thread made " + std::to_string(writes) +
+           " random parameter writes";
 }

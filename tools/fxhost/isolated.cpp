@@ -1,10 +1,13 @@
 #include "isolated.h"
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,9 @@
 namespace {
 // Where the child reports its steps and its answer, one line each.
 int reportDescriptor = -1;
+
+// The longest piece of the child's own output a failure quotes.
+constexpr std::size_t kQuoteLength = 160;
 
 void writeAll(int descriptor, const std::string& text) {
     std::size_t done = 0;
@@ -24,17 +30,6 @@ void writeAll(int descriptor, const std::string& text) {
     }
 }
 
-std::string readAll(int descriptor) {
-    std::string text;
-    char chunk[512];
-    for (;;) {
-        const ssize_t n = read(descriptor, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return text;
-        text.append(chunk, static_cast<std::size_t>(n));
-    }
-}
-
 void report(const char* kind, std::string text) {
     for (char& c : text) {
         if (c == '\n') c = ' ';
@@ -42,22 +37,48 @@ void report(const char* kind, std::string text) {
     writeAll(reportDescriptor, kind + (" " + text) + "\n");
 }
 
-[[noreturn]] void runChild(const std::function<std::string()>& check, int descriptor,
-                           unsigned timeoutSeconds) {
+[[noreturn]] void runChild(const std::function<CheckResult()>& check, int descriptor,
+                           int outputDescriptor) {
+    setpgid(0, 0);
     reportDescriptor = descriptor;
-    alarm(timeoutSeconds);
+    dup2(outputDescriptor, STDOUT_FILENO);
+    dup2(outputDescriptor, STDERR_FILENO);
     try {
-        report("pass", check());
+        const CheckResult result = check();
+        report(result.level == Level::pass   ? "pass"
+               : result.level == Level::warn ? "warn"
+                                             : "fail",
+               result.detail);
     } catch (const std::exception& error) {
         report("fail", error.what());
     }
     _exit(0);
 }
 
+// Reads what the child reports until it closes its end or the deadline
+// passes; answers whether it closed in time.
+bool readUntil(int descriptor, std::chrono::steady_clock::time_point deadline, std::string& text) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd wanted{descriptor, POLLIN, 0};
+        const int ready = poll(&wanted, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return false;
+        if (ready < 0) return true;
+        char chunk[512];
+        const ssize_t n = read(descriptor, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return true;
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
 // What the child reported: its answer, if it gave one, and its last step.
 struct Report {
     bool answered = false;
-    CheckResult result{false, ""};
+    CheckResult result{Level::fail, ""};
     std::string step;
 };
 
@@ -72,46 +93,86 @@ Report parse(const std::string& text) {
         const std::string kind = line.substr(0, space);
         const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
         if (kind == "step") parsed.step = rest;
-        if (kind == "pass" || kind == "fail") {
+        const Level level = kind == "pass"   ? Level::pass
+                            : kind == "warn" ? Level::warn
+                                             : Level::fail;
+        if (kind == "pass" || kind == "warn" || kind == "fail") {
             parsed.answered = true;
-            parsed.result = {kind == "pass", rest};
+            parsed.result = {level, rest};
         }
         start = end + 1;
     }
     return parsed;
 }
+
+// The last line of printable text in the file, without terminal colour
+// codes, cut to a length that fits a report line.
+std::string lastLine(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    std::string line;
+    std::string last;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == '\x1b') {
+            while (k < text.size() && !std::isalpha(static_cast<unsigned char>(text[k]))) ++k;
+        } else if (c == '\n') {
+            if (!line.empty()) last = line;
+            line.clear();
+        } else if (std::isprint(static_cast<unsigned char>(c))) {
+            line += c;
+        }
+    }
+    if (!line.empty()) last = line;
+    return last.size() > kQuoteLength ? last.substr(0, kQuoteLength) + "..." : last;
+}
+
+std::string failureWithoutAnswer(int status, bool timedOut, unsigned timeoutSeconds) {
+    if (timedOut) return "did not finish within " + std::to_string(timeoutSeconds) + " s";
+    if (WIFSIGNALED(status)) return std::string("crashed: ") + strsignal(WTERMSIG(status));
+    return "the check ended with status " + std::to_string(WEXITSTATUS(status)) +
+           " before reporting";
+}
 } // namespace
 
-CheckResult runIsolated(const std::function<std::string()>& check, unsigned timeoutSeconds) {
+CheckResult runIsolated(const std::function<CheckResult()>& check, unsigned timeoutSeconds) {
     int channel[2];
     if (pipe(channel) != 0)
         throw HostError(std::string("cannot create a pipe: ") + strerror(errno));
+    std::FILE* output = std::tmpfile();
+    if (!output) throw HostError(std::string("cannot create a file: ") + strerror(errno));
     std::fflush(nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     const pid_t child = fork();
     if (child < 0) throw HostError(std::string("cannot start a check: ") + strerror(errno));
     if (child == 0) {
         close(channel[0]);
-        runChild(check, channel[1], timeoutSeconds);
+        runChild(check, channel[1], fileno(output));
     }
+    setpgid(child, child);
     close(channel[1]);
-    const Report report = parse(readAll(channel[0]));
+    std::string text;
+    const bool timedOut = !readUntil(channel[0], deadline, text);
+    // Whatever the child started goes with it, also when it finished.
+    kill(-child, SIGKILL);
+    kill(child, SIGKILL);
     close(channel[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    const std::string where = report.step.empty() ? "" : ", at " + report.step;
-    if (WIFSIGNALED(status)) {
-        if (WTERMSIG(status) == SIGALRM) {
-            return {false,
-                    "did not finish within " + std::to_string(timeoutSeconds) + " s" + where};
-        }
-        return {false, std::string("crashed: ") + strsignal(WTERMSIG(status)) + where};
+    const Report report = parse(text);
+    // The answer is the child's last act, so once given it stands.
+    if (report.answered) {
+        std::fclose(output);
+        return report.result;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !report.answered) {
-        return {false, "the check ended with status " + std::to_string(WEXITSTATUS(status)) +
-                           " before reporting" + where};
-    }
-    return report.result;
+    std::string detail = failureWithoutAnswer(status, timedOut, timeoutSeconds);
+    if (!report.step.empty()) detail += ", at " + report.step;
+    const std::string said = lastLine(output);
+    std::fclose(output);
+    if (!said.empty()) detail += "; it printed: " + said;
+    return {Level::fail, detail};
 }
 
 void checkStep(const std::string& step) {

@@ -82,9 +82,18 @@ int main(int argc, char** argv) {
     addParameterOption(curveCommand, curveParameters);
 
     std::string checkPlugin;
+    CheckOptions checkOptions;
     CLI::App* checkCommand = app.add_subcommand(
-        "check", "run the contract checks, each in a child process; exit status 0 when all pass");
+        "check", "run the contract checks, each in a child process, as PASS, WARN (a deviation "
+                 "hosts tolerate) or FAIL; exit status 0 when none fails");
     checkCommand->add_option("PLUGIN", checkPlugin, "plug-in library")->required();
+    checkCommand->add_flag("--strict", checkOptions.strict,
+                           "hold the whole contract: every deviation fails");
+    checkCommand
+        ->add_option("--timeout", checkOptions.timeoutSeconds,
+                     "seconds one check may run before it is stopped and fails")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
 
     CLI11_PARSE(app, argc, argv);
     HostRecorder::instance().keepCalls(false);
@@ -101,7 +110,7 @@ int main(int argc, char** argv) {
             curveOptions.settings = parameterSettings(curveParameters);
             curve(curveOptions);
         }
-        if (*checkCommand) return check(checkPlugin) ? 0 : 1;
+        if (*checkCommand) return check(checkPlugin, checkOptions) ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fxhost: %s\n", error.what());
         return 1;

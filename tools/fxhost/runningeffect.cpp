@@ -17,6 +17,10 @@ RunningEffect::RunningEffect(const PluginLibrary& library, float sampleRate, Vst
     hosted.open(sampleRate, maxBlockSize);
     applyParameterSettings(hosted, settings);
     hosted.setActive(true);
+    hosted.dispatch(effStartProcess);
 }
 
-RunningEffect::~RunningEffect() { hosted.setActive(false); }
+RunningEffect::~RunningEffect() {
+    hosted.dispatch(effStopProcess);
+    hosted.setActive(false);
+}

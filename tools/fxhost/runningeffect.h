@@ -1,7 +1,8 @@
 // One effect instance run as a host runs it: created through the library's
 // entry, opened with a sample rate and a largest block size (which the host
-// callback then also answers when asked), given parameter values and switched
-// on; switched off and closed when it goes.
+// callback then also answers when asked), given parameter values, switched
+// on and told that processing starts; told that it stops, switched off and
+// closed when it goes.
 #pragma once
 
 #include <vector>

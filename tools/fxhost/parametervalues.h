@@ -1,0 +1,8 @@
+// Every parameter's value as the effect reads it back, in index order.
+#pragma once
+
+#include <vector>
+
+#include "hostedeffect.h"
+
+std::vector<float> parameterValues(const HostedEffect& effect);
