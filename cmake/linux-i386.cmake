@@ -1,6 +1,6 @@
 # 32-bit x86 Linux with the native g++ in -m32 mode (g++-multilib). Its
-# programs run under qemu-i386-static, as this machine's kernel runs no 32-bit
-# program itself.
+# programs run natively where this machine runs 32-bit programs, else under
+# qemu-i386-static.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
@@ -11,8 +11,8 @@ set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_C_FLAGS_INIT "-m32 -msse2 -mfpmath=sse")
 set(CMAKE_CXX_FLAGS_INIT "-m32 -msse2 -mfpmath=sse")
 
-find_program(QEMU_I386 qemu-i386-static REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_I386})
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_CURRENT_LIST_DIR}/../scripts/linux-i386.sh ${CMAKE_BINARY_DIR})
 
 # pkg-config answers for 32-bit libraries only, not the native ones.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig)

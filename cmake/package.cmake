@@ -35,4 +35,12 @@ install(FILES
     cmake/windows-x64.cmake
     cmake/windows-x86.cmake
     DESTINATION ${CLIPFX_SHARE_DESTINATION}/cmake)
-install(PROGRAMS scripts/wine64.sh DESTINATION ${CLIPFX_SHARE_DESTINATION}/scripts)
+install(PROGRAMS
+    scripts/guest-init.sh
+    scripts/guest-kernel.sh
+    scripts/guest.sh
+    scripts/linux-i386.sh
+    scripts/runs-i386.sh
+    scripts/windows-x86.sh
+    scripts/wine.sh
+    DESTINATION ${CLIPFX_SHARE_DESTINATION}/scripts)

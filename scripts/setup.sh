@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need that is missing.
-# Idempotent; runs as root on a fresh Debian machine.
+# Installs every Debian package the build and the tests need that is missing,
+# and the kernel of the guest that runs 32-bit Windows programs on machines
+# whose own kernel runs no 32-bit program. Idempotent; runs as root on a fresh
+# Debian machine.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev
     googletest libbenchmark-dev libsndfile1-dev libcli11-dev pkg-config
     g++-multilib g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-    binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 qemu-user-static
+    binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 wine32:i386
+    qemu-user-static qemu-system-x86 busybox-static
     dpf-plugins-vst zam-plugins libbenchmark-dev:i386
 )
 
-# Libraries for the 32-bit targets come from Debian's i386 architecture.
+# Libraries for the 32-bit targets and 32-bit wine come from Debian's i386
+# architecture.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
 fi
@@ -27,3 +31,5 @@ if ((${#missing[@]})); then
     apt-get update
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+bash "$(dirname "$0")/guest-kernel.sh"

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Runs a command in a throw-away qemu guest, for 32-bit programs on machines
+# whose kernel runs none (the guest's kernel does):
+#   guest.sh SHARED COMMAND [ARGUMENTS...]
+# The guest sees this machine's files read-only, with whatever it writes kept
+# in its memory, its own empty /tmp, and the folder SHARED writable at the same
+# path. The command runs in the current folder with this environment; its
+# output and exit status come back as if it had run here.
+#
+# One guest serves every command given the same SHARED folder until it has
+# had none for a minute, then powers off: booting it and starting programs in
+# it are slow. A guest that has not booted within 5 minutes, or a command
+# that has not finished within 20, is stopped; either way it says why.
+set -euo pipefail
+
+kernel=/var/cache/clipfx/guest
+limit=1200
+boot_limit=300
+shared=$(realpath "$1")
+shift
+
+if [[ ! -f $kernel/vmlinuz ]]; then
+    echo "guest.sh: no guest kernel in $kernel (scripts/guest-kernel.sh fetches it)" >&2
+    exit 1
+fi
+
+# The guest's state in SHARED: the jobs, the spool that hands their names to
+# the guest (the guest renames it to closed when it powers off), the console,
+# and the process id of its qemu.
+state=$shared/guest
+mkdir -p "$state/jobs"
+
+# Whether this folder's guest runs: its qemu, not another process that got
+# the id after it.
+guest_runs() {
+    [[ -f $state/pid ]] && grep -qaF "$state/initramfs.cpio" "/proc/$(<"$state/pid")/cmdline" 2>/dev/null
+}
+
+hand_over() {
+    guest_runs && touch "$job/ticket" && mv -T "$job/ticket" "$state/spool/$name" 2>/dev/null
+}
+
+boot() {
+    rm -rf "$state/closed" "$state/spool" "$state/console"
+    mkdir "$state/spool"
+
+    # The initramfs: busybox, the guest's init, the modules it inserts and
+    # where the shared folder is.
+    local initramfs=$state/initramfs
+    mkdir -p "$initramfs/bin" "$initramfs/modules"
+    cp /bin/busybox "$initramfs/bin/"
+    cp "$(dirname "$0")/guest-init.sh" "$initramfs/init"
+    cp "$kernel"/modules/*.ko "$initramfs/modules/"
+    printf 'shared=%q\n' "$shared" >"$initramfs/paths"
+    (cd "$initramfs" && find . | busybox cpio -o -H newc 2>/dev/null) >"$state/initramfs.cpio"
+    rm -rf "$initramfs"
+
+    # TCG unless the processor virtualises: the /dev/kvm of a software
+    # hypervisor is slower still. TCG's SMAP emulation breaks 32-bit
+    # programs' returns to user mode, so the guest's processor has none.
+    local accel=(-accel tcg -cpu max,-smap)
+    if grep -qwE 'vmx|svm' /proc/cpuinfo && [[ -w /dev/kvm ]]; then
+        accel=(-accel kvm -cpu host)
+    fi
+
+    # Commas in a path are doubled in qemu's options. The guest holds neither
+    # the lock nor the caller's output.
+    qemu-system-x86_64 "${accel[@]}" -smp 2 -m 2048 \
+        -nodefaults -no-reboot -display none -serial "file:$state/console" \
+        -kernel "$kernel/vmlinuz" -initrd "$state/initramfs.cpio" \
+        -append "console=ttyS0 quiet panic=-1" \
+        -fsdev local,id=root,path=/,readonly=on,security_model=none,multidevs=remap \
+        -device virtio-9p-pci,fsdev=root,mount_tag=root \
+        -fsdev "local,id=shared,path=${shared//,/,,},security_model=none,multidevs=remap" \
+        -device virtio-9p-pci,fsdev=shared,mount_tag=shared \
+        -fsdev "local,id=state,path=${state//,/,,},security_model=none" \
+        -device virtio-9p-pci,fsdev=state,mount_tag=state \
+        </dev/null >"$state/qemu.log" 2>&1 9>&- &
+    echo $! >"$state/pid"
+    # Until it has started qemu, the new process is a copy of this shell.
+    while kill -0 $! 2>/dev/null && ! guest_runs; do sleep 0.05; done
+}
+
+job=$(mktemp -d "$state/jobs/XXXXXX")
+name=$(basename "$job")
+trap 'rm -rf "$job"' EXIT
+
+# The command, with this environment and in this folder.
+{
+    export -p
+    printf 'cd %q &&' "$PWD"
+    printf ' %q' "$@"
+    printf '\n'
+} >"$job/command"
+
+# Hands the job to the running guest, or to a new one when none runs or the
+# running one is powering off. A guest that ends at once is reported below.
+(
+    flock 9
+    if ! hand_over; then
+        while guest_runs; do sleep 0.2; done
+        boot
+        hand_over || true
+    fi
+) 9>"$state/lock"
+
+booted() {
+    grep -q '^guest: ready' "$state/console" 2>/dev/null
+}
+
+start=$SECONDS
+why=
+while [[ ! -f $job/status ]]; do
+    elapsed=$((SECONDS - start))
+    if ! guest_runs; then
+        why="qemu ended"
+        [[ ! -s $state/qemu.log ]] || why+=": $(tail -n 1 "$state/qemu.log")"
+    elif ((elapsed >= limit)) || { ((elapsed >= boot_limit)) && ! booted; }; then
+        kill "$(<"$state/pid")"
+        why="stopped after $elapsed s"
+    else
+        sleep 0.2
+        continue
+    fi
+    break
+done
+
+cat "$job/out" 2>/dev/null || true
+cat "$job/err" >&2 2>/dev/null || true
+if [[ -f $job/status ]]; then
+    exit "$(<"$job/status")"
+fi
+
+if booted; then
+    echo "guest.sh: the command did not finish in the guest ($why); the guest's console ends:" >&2
+else
+    echo "guest.sh: the guest did not boot ($why); its console ends:" >&2
+fi
+tail -n 20 "$state/console" | sed 's/^/  /' >&2
+exit 1

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine with a private prefix:
+#   wine.sh win64|win32 PREFIX PROGRAM [ARGUMENTS...]
+# win64 runs 64-bit programs under wine64, win32 runs 32-bit programs under
+# 32-bit wine. The prefix is created on first use; concurrent callers wait for
+# it. One wineserver serves the prefix until a minute after its last program,
+# so programs run one after another do not each pay for starting wine. A
+# program that runs longer than 10 minutes is stopped.
+set -euo pipefail
+
+arch=$1
+prefix=$2
+shift 2
+
+case $arch in
+win64) loader=/usr/lib/wine/wine64 server=/usr/lib/wine/wineserver64 ;;
+win32) loader=/usr/lib/wine/wine server=/usr/lib/wine/wineserver32 ;;
+*) echo "wine.sh: unknown architecture: $arch" >&2; exit 2 ;;
+esac
+
+export WINEARCH=$arch
+export WINEPREFIX=$prefix
+export WINEDEBUG=-all
+# No prompts to install Mono or Gecko: the tests need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+mkdir -p "$(dirname "$prefix")"
+(
+    flock 9
+    if [[ ! -f $prefix/.ready ]]; then
+        "$loader" wineboot --init >/dev/null 2>&1 </dev/null ||
+            { echo "wine.sh: cannot create the wine prefix $prefix" >&2; exit 1; }
+        "$server" --wait
+        touch "$prefix/.ready"
+    fi
+    # A new server gets wine's own background programs started at once, so
+    # they keep neither the lock nor any caller's output open while they
+    # live. The server answers 2 when the prefix already has one.
+    if "$server" --persistent=60 </dev/null >/dev/null 2>&1 9>&-; then
+        "$loader" wineboot </dev/null >/dev/null 2>&1 9>&-
+    elif (($? != 2)); then
+        echo "wine.sh: cannot start the wineserver for $prefix" >&2
+        exit 1
+    fi
+) 9>"$prefix.lock"
+
+limit=600
+status=0
+timeout "$limit" "$loader" "$@" || status=$?
+if ((status == 124)); then
+    echo "wine.sh: $1 did not finish within $limit s" >&2
+fi
+exit "$status"
