@@ -1,9 +1,10 @@
 #!/bin/busybox sh
 # The init of the throw-away guest that scripts/guest.sh starts. It mounts
-# this machine's files read-only under a writable layer in memory, its own
-# empty /tmp and the shared folder writable at its own path. Then it runs the
-# jobs whose names appear in the spool, one at a time, each leaving its output
-# and exit status in its folder; after a minute without a job it powers off.
+# this machine's files read-only under a writable layer in memory, with wine's
+# server folders of its own, and the shared folder writable at its own path.
+# Then it runs the jobs whose names appear in the spool, one at a time, each
+# leaving its output and exit status in its folder; after a minute without a
+# job it powers off.
 /bin/busybox mkdir -p /proc /sys /dev /host /memory /newroot /state
 /bin/busybox --install -s /bin
 export PATH=/bin
@@ -30,7 +31,12 @@ mount -t tmpfs memory /memory
 mkdir /memory/upper /memory/work
 mount -t overlay overlay -o lowerdir=/host,upperdir=/memory/upper,workdir=/memory/work /newroot ||
     fail "cannot lay a writable layer over the machine's files"
-mount -t tmpfs tmp /newroot/tmp
+# Wine's server folders in /tmp belong to this machine's wineservers: the
+# guest's own start empty. The rest of /tmp stays, as the commands may live
+# there.
+for folder in /newroot/tmp/.wine-*; do
+    [ -d "$folder" ] && mount -t tmpfs wine "$folder"
+done
 mkdir -p "/newroot$shared"
 mount -t 9p -o "$nine,cache=loose" shared "/newroot$shared" || fail "cannot mount $shared"
 mount -t proc proc /newroot/proc

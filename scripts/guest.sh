@@ -3,9 +3,10 @@
 # whose kernel runs none (the guest's kernel does):
 #   guest.sh SHARED COMMAND [ARGUMENTS...]
 # The guest sees this machine's files read-only, with whatever it writes kept
-# in its memory, its own empty /tmp, and the folder SHARED writable at the same
-# path. The command runs in the current folder with this environment; its
-# output and exit status come back as if it had run here.
+# in its memory, wine's server folders in /tmp of its own, and the folder
+# SHARED writable at the same path. The command runs in the current folder
+# with this environment; its output and exit status come back as if it had run
+# here.
 #
 # One guest serves every command given the same SHARED folder until it has
 # had none for a minute, then powers off: booting it and starting programs in
