@@ -19,7 +19,7 @@
 #include "floatclip.h"
 #include "hostedeffect.h"
 #include "literalclip.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 constexpr int blockSizes[] = {64, 1024, 16384};

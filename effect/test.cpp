@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "vststring.h"
+#include <clipfx/vststring.h>
 
 namespace {
 constexpr float initialParameter = 0.1f;

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "audioeffectx.h"
+#include <clipfx/audioeffectx.h>
 
 class Test : public AudioEffectX {
 public:

@@ -1,6 +1,6 @@
 // Every text the clip effect hands the host.
 #include "test.h"
-#include "vststring.h"
+#include <clipfx/vststring.h>
 
 namespace {
 constexpr const char* parameterNames[] = {"Pre Clip Gain", "Clip Value", "Post Clip Gain"};

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audioeffectx.h"
-#include "vststring.h"
+#include <clipfx/audioeffectx.h>
+#include <clipfx/vststring.h>
 
 namespace {
 constexpr std::size_t arrangementBytes(VstInt32 channels) noexcept {

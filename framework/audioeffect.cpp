@@ -1,8 +1,8 @@
-#include "audioeffect.h"
+#include <clipfx/audioeffect.h>
 
 #include <cstring>
 
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 #include "recordentries.h"
 
 AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms,

@@ -1,4 +1,4 @@
-#include "audioeffectx.h"
+#include <clipfx/audioeffectx.h>
 
 AudioEffectX::AudioEffectX(audioMasterCallback audioMaster, VstInt32 numPrograms,
                            VstInt32 numParams) noexcept

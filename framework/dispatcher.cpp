@@ -1,7 +1,7 @@
 // The base opcode table: opcodes 0 to 24. A text, chunk or rectangle opcode
 // with a null ptr answers 0 and writes nothing.
-#include "audioeffect.h"
-#include "opcodes.h"
+#include <clipfx/audioeffect.h>
+#include <clipfx/opcodes.h>
 
 VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                   float opt) noexcept {

@@ -1,8 +1,8 @@
 // The extended opcode table: opcodes 25 to 79; every other opcode goes to the
 // base table. A text or record opcode with a null pointer answers 0 and
 // writes nothing.
-#include "audioeffectx.h"
-#include "opcodes.h"
+#include <clipfx/audioeffectx.h>
+#include <clipfx/opcodes.h>
 
 namespace {
 // opt truncated toward zero to a 32-bit integer; outside that range (NaN

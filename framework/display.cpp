@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "audioeffect.h"
-#include "vststring.h"
+#include <clipfx/audioeffect.h>
+#include <clipfx/vststring.h>
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
               "the display arithmetic relies on IEEE floats: infinities, NaNs, exact rounding");

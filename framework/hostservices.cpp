@@ -1,7 +1,7 @@
 // The extended host services: each checks for a callback, sends one opcode
 // and turns the host's answer into its result.
-#include "audioeffectx.h"
-#include "opcodes.h"
+#include <clipfx/audioeffectx.h>
+#include <clipfx/opcodes.h>
 
 namespace {
 template <typename T> T* asPointer(VstIntPtr answer) noexcept {

@@ -1,7 +1,7 @@
 #include "recordentries.h"
 
-#include "audioeffect.h"
-#include "opcodes.h"
+#include <clipfx/audioeffect.h>
+#include <clipfx/opcodes.h>
 
 namespace {
 AudioEffect* objectOf(AEffect* effect) noexcept {

@@ -2,7 +2,7 @@
 // the record and makes one virtual call on it.
 #pragma once
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 
 VstIntPtr VSTCALLBACK dispatcherEntry(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                       VstIntPtr value, void* ptr, float opt) noexcept;

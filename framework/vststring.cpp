@@ -1,4 +1,4 @@
-#include "vststring.h"
+#include <clipfx/vststring.h>
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "hosterror.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 HostedEffect::HostedEffect(PluginEntry entry, audioMasterCallback callback)
     : effect(entry(callback)) {

@@ -1,6 +1,6 @@
 #include "hostrecorder.h"
 
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 HostRecorder& HostRecorder::instance() {
     static HostRecorder recorder;

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 
 struct HostCall {
     AEffect* effect;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 
 using PluginEntry = AEffect*(VSTCALLBACK*)(audioMasterCallback audioMaster);
 

@@ -1,7 +1,7 @@
 // The library's exported entry, under the names VSTPluginMain and main, and
 // the module attach that records the module handle.
-#include "audioeffect.h"
-#include "opcodes.h"
+#include <clipfx/audioeffect.h>
+#include <clipfx/opcodes.h>
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -52,7 +52,7 @@ headers_alone() {
     for header in "$include"/*.h; do
         echo "${header##*/}"
         printf '#include "%s"\n#include "%s"\n' "$header" "$header" |
-            "$2" -std=c++17 -Wall -Wextra -Werror -fsyntax-only -I"$include" -x c++ -
+            "$2" -std=c++17 -Wall -Wextra -Werror -fsyntax-only -I"$1/include" -x c++ -
     done
 }
 

@@ -3,7 +3,7 @@
 // itself provides, and it opens the record to the test.
 #pragma once
 
-#include "audioeffectx.h"
+#include <clipfx/audioeffectx.h>
 
 template <typename Base> class BareEffect : public Base {
 public:

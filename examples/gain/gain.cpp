@@ -2,8 +2,8 @@
 #include <atomic>
 #include <new>
 
-#include "audioeffectx.h"
-#include "vststring.h"
+#include <clipfx/audioeffectx.h>
+#include <clipfx/vststring.h>
 
 namespace {
 constexpr VstInt32 textLimit = 8;

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 
 struct ClipParameters {
     std::atomic<float> preClipGain{0.1f};

@@ -7,7 +7,7 @@
 
 #include "bareeffect.h"
 #include "hostrecorder.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 // The smallest concrete effect; it records the parameter writes it receives.

@@ -9,7 +9,7 @@
 
 #include "bareeffect.h"
 #include "hostrecorder.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 using PlainEffectX = BareEffect<AudioEffectX>;

@@ -12,9 +12,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "audioeffectx.h"
+#include <clipfx/audioeffectx.h>
 #include "bareeffect.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 // The host's ptr, and an address the host passes in value.

@@ -10,7 +10,7 @@
 
 #include "bareeffect.h"
 #include "guardedtext.h"
-#include "vststring.h"
+#include <clipfx/vststring.h>
 
 namespace {
 using FloatHelper = void (AudioEffect::*)(float, char*, VstInt32) noexcept;

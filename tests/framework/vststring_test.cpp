@@ -7,7 +7,7 @@
 #include <string>
 
 #include "guardedtext.h"
-#include "vststring.h"
+#include <clipfx/vststring.h>
 
 namespace {
 using StringRoutine = char* (*)(char*, const char*, VstInt32) noexcept;

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "audioeffect.h"
+#include <clipfx/audioeffect.h>
 #include "fuzzcheck.h"
-#include "opcodes.h"
-#include "speakers.h"
+#include <clipfx/opcodes.h>
+#include <clipfx/speakers.h>
 
 namespace {
 constexpr std::size_t guardBytes = 16;

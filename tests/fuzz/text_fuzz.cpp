@@ -11,7 +11,7 @@
 
 #include "bareeffect.h"
 #include "fuzzcheck.h"
-#include "vststring.h"
+#include <clipfx/vststring.h>
 
 namespace {
 constexpr VstInt32 maxLimit = 64;

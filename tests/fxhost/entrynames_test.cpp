@@ -4,7 +4,7 @@
 
 #include "hostedeffect.h"
 #include "hostrecorder.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 TEST(EntryNamesTest, EitherExportNameAloneGivesARecord) {

@@ -8,7 +8,7 @@
 #include "fxhostrun.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 struct InfoOutput {

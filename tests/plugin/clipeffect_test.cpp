@@ -10,7 +10,7 @@
 #include "clipexamples.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 class ClipEffectTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include "hostedeffect.h"
 #include "hosterror.h"
 #include "hostrecorder.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 class EntryTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 
 #include "hostedeffect.h"
 #include "hostrecorder.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 class ExtendedDefaultsTest : public ::testing::Test {

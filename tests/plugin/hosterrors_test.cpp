@@ -4,7 +4,7 @@
 #include "hostedeffect.h"
 #include "hosterror.h"
 #include "hostrecorder.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 AEffect* VSTCALLBACK noRecord(audioMasterCallback) { return nullptr; }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hostrecorder.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 TEST(HostRecorderTest, CallsAreAnsweredWhetherOrNotTheyAreKept) {

@@ -7,7 +7,7 @@
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "leakcheck.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 TEST(LeakTest, CreateAndCloseCyclesLeaveNothingBehind) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 
 // Every flag bit of the interface; any other bit is unknown.
 constexpr VstInt32 kKnownFlags = effFlagsHasEditor | effFlagsHasClip | effFlagsHasVu |

@@ -2,7 +2,7 @@
 
 #include "hosterror.h"
 #include "hostrecorder.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 RunningEffect::RunningEffect(const PluginLibrary& library, float sampleRate, VstInt32 maxBlockSize,
                              const std::vector<ParameterSetting>& settings)

@@ -3,7 +3,7 @@
 // announced number of frames, through each replacing entry it offers.
 #include "blockrun.h"
 #include "checks.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 #include "runningeffect.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "checks.h"
 #include "hostrecorder.h"
 #include "names.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 void requireCount(const char* field, VstInt32 value) {

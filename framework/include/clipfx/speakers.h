@@ -1,7 +1,7 @@
 // Speaker arrangements, shared with the host by pointer.
 #pragma once
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 
 struct VstSpeakerProperties {
     float azimuth;

@@ -3,8 +3,8 @@
 // editor, the sample rate and block size, and the basic host services.
 #pragma once
 
-#include "aeffect.h"
-#include "aeffeditor.h"
+#include <clipfx/aeffect.h>
+#include <clipfx/aeffeditor.h>
 
 class AudioEffect {
 public:

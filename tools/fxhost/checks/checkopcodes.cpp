@@ -9,8 +9,8 @@
 #include "hostrecorder.h"
 #include "hostrecords.h"
 #include "isolated.h"
-#include "opcodes.h"
-#include "speakers.h"
+#include <clipfx/opcodes.h>
+#include <clipfx/speakers.h>
 
 namespace {
 // What effSetPanLaw and effSetProcessPrecision are given: a linear pan law

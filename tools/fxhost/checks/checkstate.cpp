@@ -10,7 +10,7 @@
 #include "hostrecorder.h"
 #include "isolated.h"
 #include "names.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 #include "parametervalues.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "channels.h"
 #include "hosterror.h"
 #include "names.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 #include "outputfile.h"
 #include "runningeffect.h"
 #include "svgplot.h"

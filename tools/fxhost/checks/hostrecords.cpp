@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "speakers.h"
+#include <clipfx/speakers.h>
 
 namespace {
 constexpr unsigned char kGuardByte = 0xA5;

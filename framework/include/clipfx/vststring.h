@@ -3,7 +3,7 @@
 // the destination untouched: there is no index at which a terminator fits.
 #pragma once
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 
 // Copies src, cut to n characters, and zero-fills the destination up to and
 // including index n: exactly n + 1 bytes are written.

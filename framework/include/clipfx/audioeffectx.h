@@ -3,10 +3,10 @@
 // arrangement helpers.
 #pragma once
 
-#include "audioeffect.h"
-#include "opcodes.h"
-#include "speakers.h"
-#include "vstrecords.h"
+#include <clipfx/audioeffect.h>
+#include <clipfx/opcodes.h>
+#include <clipfx/speakers.h>
+#include <clipfx/vstrecords.h>
 
 class AudioEffectX : public AudioEffect {
 public:

@@ -3,7 +3,7 @@
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "isolated.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 std::string checkExports(const PluginLibrary& library, Findings& findings) {
     const PluginEntry pluginMain = library.find("VSTPluginMain");

@@ -7,7 +7,7 @@
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "names.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 void field(const char* name, const std::string& value) {

@@ -9,7 +9,7 @@
 #include "hostrecorder.h"
 #include "hostrecords.h"
 #include "isolated.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 #include "parametervalues.h"
 
 namespace {

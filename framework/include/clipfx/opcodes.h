@@ -2,7 +2,7 @@
 // (audioMaster).
 #pragma once
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 
 enum AEffectOpcodes : VstInt32 {
     effOpen = 0,

@@ -2,7 +2,7 @@
 // the records passed to it.
 #pragma once
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 
 class AudioEffect;
 

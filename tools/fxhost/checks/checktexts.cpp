@@ -12,7 +12,7 @@
 #include "hostrecorder.h"
 #include "hostrecords.h"
 #include "isolated.h"
-#include "opcodes.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 constexpr char kPattern = static_cast<char>(0xA5);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 #include "guarded.h"
 
 // Room for any record the interface passes whose layout fxhost does not

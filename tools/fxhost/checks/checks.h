@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "aeffect.h"
+#include <clipfx/aeffect.h>
 #include "checkfailure.h"
 #include "findings.h"
 #include "pluginlibrary.h"
