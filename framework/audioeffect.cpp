@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include <clipfx/opcodes.h>
 #include "recordentries.h"
+#include <clipfx/opcodes.h>
 
 AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms,
                          VstInt32 numParams) noexcept

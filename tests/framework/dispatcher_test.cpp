@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <vector>
 
-#include <clipfx/audioeffectx.h>
 #include "bareeffect.h"
+#include <clipfx/audioeffectx.h>
 #include <clipfx/opcodes.h>
 
 namespace {

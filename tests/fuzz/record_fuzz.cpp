@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include <clipfx/audioeffect.h>
 #include "fuzzcheck.h"
+#include <clipfx/audioeffect.h>
 #include <clipfx/opcodes.h>
 #include <clipfx/speakers.h>
 

@@ -3,8 +3,8 @@
 // announced number of frames, through each replacing entry it offers.
 #include "blockrun.h"
 #include "checks.h"
-#include <clipfx/opcodes.h>
 #include "runningeffect.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 constexpr VstInt32 kBlockSizes[] = {0, 1, 37, kCheckMaxBlock};

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include <clipfx/aeffect.h>
 #include "checkfailure.h"
 #include "findings.h"
 #include "pluginlibrary.h"
+#include <clipfx/aeffect.h>
 
 // What the checks announce to a plug-in: the sample rate and the largest
 // block size they will send.

@@ -10,8 +10,8 @@
 #include "hostrecorder.h"
 #include "isolated.h"
 #include "names.h"
-#include <clipfx/opcodes.h>
 #include "parametervalues.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 // effGetChunk and effSetChunk's index for the whole bank.

@@ -9,8 +9,8 @@
 #include "hostrecorder.h"
 #include "hostrecords.h"
 #include "isolated.h"
-#include <clipfx/opcodes.h>
 #include "parametervalues.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 constexpr VstInt32 kDeprecated[] = {effGetVu,

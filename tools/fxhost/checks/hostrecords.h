@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include <clipfx/aeffect.h>
 #include "guarded.h"
+#include <clipfx/aeffect.h>
 
 // Room for any record the interface passes whose layout fxhost does not
 // fill; zeroed, it reads as an empty record (an event list of no events, a

@@ -8,10 +8,10 @@
 #include "channels.h"
 #include "hosterror.h"
 #include "names.h"
-#include <clipfx/opcodes.h>
 #include "outputfile.h"
 #include "runningeffect.h"
 #include "svgplot.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 // Input levels measured, evenly spaced from -1 to +1 with 0 among them.
