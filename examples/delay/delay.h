@@ -14,12 +14,14 @@ class Delay : public AudioEffectX {
 public:
     explicit Delay(audioMasterCallback audioMaster) noexcept;
 
-    // ---- Switching on and processing [audio thread, but resume: main thread] ----
+    // ---- Switching on and the tail [main thread] ----
     void resume() noexcept override;
+    VstInt32 getGetTailSize() noexcept override;
+
+    // ---- Processing [audio thread] ----
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) noexcept override;
     void processDoubleReplacing(double** inputs, double** outputs,
                                 VstInt32 sampleFrames) noexcept override;
-    VstInt32 getGetTailSize() noexcept override;
 
     // ---- Parameters [any thread] and their texts [main thread] ----
     void setParameter(VstInt32 index, float value) noexcept override;
