@@ -3,12 +3,15 @@
 // texts, and the echoes themselves in both precisions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "delay.h"
@@ -274,13 +277,16 @@ template <typename Sample> class DelaySound : public ::testing::Test {};
 using SampleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(DelaySound, SampleTypes);
 
-// Runs frames of silence but for an impulse of 1 on the left and -0.5 on the
-// right at frame 0, in blocks of 4096; both channels' outputs.
+// The impulses at frame 0 of each channel.
+constexpr double kImpulses[2] = {1.0, -0.5};
+
+// Runs frames of silence but for kImpulses at frame 0, in blocks of 4096;
+// the outputs of both channels.
 template <typename Sample>
-std::vector<Sample> impulseResponse(Delay& effect, std::size_t frames, int channel) {
+std::array<std::vector<Sample>, 2> impulseResponse(Delay& effect, std::size_t frames) {
     std::vector<Sample> left(frames), right(frames);
-    left[0] = 1;
-    right[0] = Sample(-0.5);
+    left[0] = Sample(kImpulses[0]);
+    right[0] = Sample(kImpulses[1]);
     for (std::size_t start = 0; start < frames; start += 4096) {
         const auto block = static_cast<VstInt32>(std::min<std::size_t>(4096, frames - start));
         Sample* channels[] = {left.data() + start, right.data() + start};
@@ -290,7 +296,7 @@ std::vector<Sample> impulseResponse(Delay& effect, std::size_t frames, int chann
             effect.processDoubleReplacing(channels, channels, block);
         }
     }
-    return channel == 0 ? left : right;
+    return {left, right};
 }
 
 TYPED_TEST(DelaySound, AnImpulseComesBackAfterTheTimeFadingByTheFeedback) {
@@ -304,18 +310,18 @@ TYPED_TEST(DelaySound, AnImpulseComesBackAfterTheTimeFadingByTheFeedback) {
         effect->setParameter(kTime, c.time);
         effect->setParameter(kFeedback, 0.5f); // 0.45
         effect->setParameter(kMix, 0.25f);
+        const auto out = impulseResponse<TypeParam>(*effect, 3 * c.delay + 1);
+        // The dry part now, then echo n after n delays, the feedback to the
+        // power n - 1.
         for (int channel = 0; channel < 2; ++channel) {
-            effect->resume();
-            const double impulse = channel == 0 ? 1.0 : -0.5;
-            const auto out = impulseResponse<TypeParam>(*effect, 3 * c.delay + 1, channel);
-            // The dry part now, then echo n at n delays, the feedback
-            // to the power n - 1.
-            for (std::size_t k = 0; k < out.size(); ++k) {
+            const double impulse = kImpulses[channel];
+            for (std::size_t k = 0; k < out[channel].size(); ++k) {
                 double expected = k == 0 ? 0.75 * impulse : 0.0;
                 if (k > 0 && k % c.delay == 0) {
                     expected = 0.25 * impulse * std::pow(double(0.5f * 0.9f), k / c.delay - 1);
                 }
-                ASSERT_NEAR(out[k], expected, 1e-6) << "frame " << k << ", channel " << channel;
+                ASSERT_NEAR(out[channel][k], expected, 1e-6)
+                    << "frame " << k << ", channel " << channel;
             }
         }
     }
@@ -327,7 +333,7 @@ TYPED_TEST(DelaySound, TheTailLastsUntilTheEchoesFallSilent) {
     effect->setParameter(kFeedback, 1.0f);
     effect->setParameter(kMix, 1.0f);
     const auto tail = static_cast<std::size_t>(effect->getGetTailSize());
-    const auto out = impulseResponse<TypeParam>(*effect, tail + 2000, 0);
+    const auto out = impulseResponse<TypeParam>(*effect, tail + 2000)[0];
     // The last echo inside the tail is still above -80 dB; none after it is.
     double lastInside = 0.0, after = 0.0;
     for (std::size_t k = tail - 882; k < out.size(); ++k) {
