@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Proves the installed framework as a plug-in developer meets it. For
 # linux-x86_64 and windows-x86: installs the build into a temporary prefix,
-# compiles every installed header on its own, and builds the example effect in
-# examples/gain as an outside project against that prefix; the Linux plug-in is
-# checked, rendered and installed into a named folder with the installed
-# fxhost, the Windows DLL goes through the DLL check. Then installs the clip
-# effect for a user (staged, never into the real ~/.vst) and makes the release
-# archive of each Windows build. Prints PASS or FAIL per check; exits non-zero
-# when one failed. Expects the presets built (scripts/test.sh builds them).
+# compiles every installed header on its own, and builds each example effect
+# in examples/ as an outside project against that prefix; the Linux plug-in is
+# checked strictly, rendered and installed into a named folder with the
+# installed fxhost, the Windows DLL goes through the DLL check. Then installs
+# the clip effect for a user (staged, never into the real ~/.vst) and makes the
+# release archive of each Windows build. Prints PASS or FAIL per check; exits
+# non-zero when one failed. Expects the presets built (scripts/test.sh builds
+# them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,23 +57,42 @@ headers_alone() {
     done
 }
 
-# Configures and builds the example against PREFIX into BUILD, with extra
-# arguments; warnings come in through the environment, so the toolchain's own
-# flags stay.
+# Configures and builds the example whose copy is in SOURCE against PREFIX
+# into BUILD, with extra arguments; warnings come in through the environment,
+# so the toolchain's own flags stay.
 build_example() {
-    local prefix=$1 build=$2
-    shift 2
-    CXXFLAGS="-Wall -Wextra" cmake -S examples/gain -B "$build" -G Ninja \
+    local source=$1 prefix=$2 build=$3
+    shift 3
+    CXXFLAGS="-Wall -Wextra" cmake -S "$source" -B "$build" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
     cmake --build "$build"
 }
 
-# The example installs where the user said, and fxhost loads it from there.
+# The example installs where the user said, and fxhost loads it from there:
+# INSTALL_EXAMPLE NAME BUILD FOLDER
 install_example() {
-    cmake --install "$scratch/gain-linux" --component plugin
-    [[ $(ls "$scratch/plugins") == gain.so ]]
-    "$fxhost" info "$scratch/plugins/gain.so"
+    cmake --install "$2" --component plugin
+    [[ $(ls "$3") == "$1.so" ]]
+    "$fxhost" info "$3/$1.so"
+}
+
+# One example as a plug-in developer has it, a copy of its folder outside the
+# repository, built from empty build folders against both installed targets:
+# the Linux plug-in checked strictly, rendered and installed with the installed
+# fxhost, the Windows DLL through the DLL check.
+example() {
+    local name=$1 source=$scratch/$1 build=$scratch/$1-linux plugins=$scratch/plugins-$1
+    cp -R "examples/$name" "$source"
+    check "$name linux-x86_64" build_example "$source" "$linux" "$build" \
+        -DCLIPFX_PLUGIN_DIR="$plugins"
+    check "$name check" "$fxhost" check --strict "$build/$name.so"
+    check "$name render" "$fxhost" render "$build/$name.so" "$scratch/$name.wav" --param 0=0.25
+    check "$name install" install_example "$name" "$build" "$plugins"
+    check "$name windows-x86" build_example "$source" "$windows" "$scratch/$name-windows" \
+        --toolchain "$windows/share/clipfx/cmake/windows-x86.cmake"
+    check "$name DLL" bash scripts/check-dll.sh i686-w64-mingw32-objdump \
+        "$scratch/$name-windows/$name.dll" i386
 }
 
 # The clip effect installs into the default folder (staged), and only there.
@@ -99,22 +119,14 @@ release_archive() {
 linux=$scratch/root/linux-x86_64
 windows=$scratch/root/windows-x86
 fxhost=$linux/bin/fxhost
-gain=$scratch/gain-linux/gain.so
 
 check "install linux-x86_64" install_framework linux-x86_64
 check "headers alone linux-x86_64" headers_alone "$linux" g++
-check "example linux-x86_64" build_example "$linux" "$scratch/gain-linux" \
-    -DCLIPFX_PLUGIN_DIR="$scratch/plugins"
-check "example check" "$fxhost" check --strict "$gain"
-check "example render" "$fxhost" render "$gain" "$scratch/gain.wav" --param 0=0.25
-check "example install" install_example
-
 check "install windows-x86" install_framework windows-x86
 check "headers alone windows-x86" headers_alone "$windows" i686-w64-mingw32-g++-posix
-check "example windows-x86" build_example "$windows" "$scratch/gain-windows" \
-    --toolchain "$windows/share/clipfx/cmake/windows-x86.cmake"
-check "example DLL" bash scripts/check-dll.sh i686-w64-mingw32-objdump \
-    "$scratch/gain-windows/gain.dll" i386
+
+example gain
+example delay
 
 check "clip effect install" install_clip_effect
 check "release windows-x86" release_archive windows-x86 i686-w64-mingw32-objdump i386

@@ -31,32 +31,59 @@ report_attribute() {
     echo "${value:-0}"
 }
 
+# The cases GoogleTest program NAME lists, run as ctest runs it (through the
+# target's emulator, from its working folder), disabled ones apart, at least
+# 1: LISTED_CASES
+# CTEST_JSON NAME, CTEST_JSON being ctest's --show-only=json-v1 of its build.
+listed_cases() {
+    local count folder command
+    mapfile -t command < <(jq -r --arg name "$2" \
+        '.tests[] | select(.name == $name) | .command[]' <<<"$1")
+    folder=$(jq -r --arg name "$2" '.tests[] | select(.name == $name) | .properties[]? |
+        select(.name == "WORKING_DIRECTORY") | .value' <<<"$1")
+    count=$(cd "${folder:-.}" && "${command[@]}" --gtest_list_tests 2>/dev/null | tr -d '\r' |
+        awk '/^[^ ]/ { off = /^DISABLED_/ } /^  [^ ]/ && !off && !/^  DISABLED_/ { n++ }
+             END { print n + 0 }')
+    echo $((count > 0 ? count : 1))
+}
+
 # Counts the cases of the last ctest run in build folder $1, whose output is
-# in the file $2, into run, passed and skipped. A test that wrote a GoogleTest
-# report counts its cases, the skipped ones apart; any other counts as one,
-# skipped when ctest skipped it. A test ctest saw fail counts at least one
-# failure, even when its report shows none (a crash or a leak found at exit).
+# in the file $2, into run, passed and skipped. A case counts as passed only
+# where a report says so: a GoogleTest program's XML report for its cases
+# (those it skipped apart), ctest's "Passed" for a test of another kind. A
+# GoogleTest program that left no report (it crashed or hung) fails every
+# case it lists. A test ctest did not see pass fails at least one case, even
+# when its report shows none (a crash or a leak found at exit); one ctest
+# skipped without a report counts as one skipped case.
 count_cases() {
-    local build=$1 output=$2 name report cases failed skips
-    local failed_log=$build/Testing/Temporary/LastTestsFailed.log
+    local build=$1 output=$2 info name gtest report cases failed skips ok
     run=0 passed=0 skipped=0
-    while read -r name; do
+    info=$(ctest --test-dir "$build" --show-only=json-v1)
+    while IFS=$'\t' read -r name gtest; do
         report=$build/gtest/$name.xml
+        ok=0
+        grep -Eq -- ": $name [. ]*Passed( |\$)" "$output" && ok=1
         if [[ -f $report ]]; then
             cases=$(($(report_attribute "$report" tests) - $(report_attribute "$report" disabled)))
             failed=$(($(report_attribute "$report" failures) + $(report_attribute "$report" errors)))
             skips=$(grep -c 'result="skipped"' "$report")
+        elif grep -qx "[[:space:]]*[0-9]* - $name (Skipped)" "$output"; then
+            cases=1 failed=0 skips=1 ok=1
+        elif [[ $gtest == true ]]; then
+            cases=$(listed_cases "$info" "$name") skips=0
+            failed=$cases
         else
-            cases=1 failed=0 skips=0
-            grep -qx "[[:space:]]*[0-9]* - $name (Skipped)" "$output" && skips=1
+            cases=1 failed=$((1 - ok)) skips=0
         fi
-        if ((failed == 0)) && [[ -f $failed_log ]] && grep -qx "[0-9]*:$name" "$failed_log"; then
-            failed=1 skips=0
+        if ((failed == 0 && !ok)); then
+            failed=1
+            ((skips < cases)) || skips=$((skips - 1))
         fi
         run=$((run + cases))
         passed=$((passed + cases - failed - skips))
         skipped=$((skipped + skips))
-    done < <(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
+    done < <(jq -r '.tests[] | [.name, ([.properties[]? | select(.name == "ENVIRONMENT") |
+        .value[] | startswith("GTEST_OUTPUT=")] | any)] | @tsv' <<<"$info")
 }
 
 # One stage: configures, builds and tests a preset. A failed configure or

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cpuid.h>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -17,6 +16,7 @@
 #include "clipkernel.h"
 #include "floatbits.h"
 #include "literalclip.h"
+#include "offeredkernels.h"
 
 // Test output names a variant by its instruction set.
 static void PrintTo(const ClipKernelVariant& variant, std::ostream* out) { *out << variant.name; }
@@ -83,25 +83,6 @@ private:
     std::snprintf(message, sizeof message, "expected 0x%08X, got 0x%08X",
                   static_cast<unsigned>(bitsOf(expected)), static_cast<unsigned>(bitsOf(actual)));
     return ::testing::AssertionFailure() << message;
-}
-
-// What the processor offers and the operating system saves the registers
-// for, asked directly rather than through the compiler's feature test.
-struct Offered {
-    bool avx2 = false;
-    bool avx512f = false;
-};
-
-Offered askProcessor() {
-    Offered offered;
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE)) return offered;
-    unsigned xcr0, xcr0High;
-    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
-    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return offered;
-    offered.avx2 = (xcr0 & 0x06) == 0x06 && (ebx & bit_AVX2);       // XMM and YMM state
-    offered.avx512f = (xcr0 & 0xE6) == 0xE6 && (ebx & bit_AVX512F); // also mask and ZMM state
-    return offered;
 }
 
 const ClipKernelVariant* findVariant(const char* name) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <regex>
 #include <sndfile.h>
 
 #include "clipexamples.h"
@@ -64,10 +65,12 @@ float peakOf(const std::vector<float>& samples) {
     return peak;
 }
 
-// A peak as the summary shows it: four decimals, and decibels to one decimal
-// (-inf for silence); each within a little over half its last digit.
+// A peak as the summary shows it: four decimals from 0.001 to below 10000,
+// else five significant digits; and decibels to one decimal (-inf for
+// silence); each within a little over half its last digit.
 void expectLevel(const char* which, float shown, double shownDecibels, float peak) {
-    EXPECT_NEAR(shown, peak, 0.51e-4) << which;
+    const bool decimals = peak == 0.0f || (peak >= 1e-3f && peak < 1e4f);
+    EXPECT_NEAR(shown, peak, decimals ? 0.51e-4 : 0.51e-4 * peak) << which;
     if (peak == 0.0f) {
         EXPECT_TRUE(std::isinf(shownDecibels) && shownDecibels < 0)
             << which << ": " << shownDecibels;
@@ -90,6 +93,10 @@ void expectSummary(const std::string& printed, const std::string& outputPath, co
               3);
     const std::size_t peaks = printed.find("; peak in ");
     ASSERT_NE(peaks, std::string::npos);
+    // Readable: no figure longer than 10 characters, none cut off.
+    const std::regex levels("; peak in ([^ ]{1,10}) \\(([^ ]{1,6}) dBFS\\), "
+                            "peak out ([^ ]{1,10}) \\(([^ ]{1,6}) dBFS\\); ");
+    EXPECT_TRUE(std::regex_search(printed.begin() + peaks, printed.end(), levels));
     float peakIn = 0, peakOut = 0;
     double peakInDecibels = 0, peakOutDecibels = 0, audioSeconds = 0, seconds = 0, realtime = 0;
     ASSERT_EQ(std::sscanf(printed.c_str() + peaks,
@@ -201,6 +208,35 @@ TEST_F(RenderTest, WithoutAnInputTheDemoSignalRisesToTheClipLevel) {
         peak = std::max(peak, sample);
     }
     EXPECT_EQ(peak, ceiling);
+}
+
+TEST_F(RenderTest, ThePeaksStayReadableAtAnyLevel) {
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::vector<float> samples;
+    } cases[] = {
+        {"the largest float", {std::numeric_limits<float>::max(), -1.0f}},
+        {"huge", {-3e38f, 0.5f}},
+        {"just above the decimals", {12345.678f}},
+        {"full scale", {1.0f, -1.0f}},
+        {"just below the decimals", {0.00099f}},
+        {"tiny", {1e-30f}},
+        {"the smallest subnormal", {-std::numeric_limits<float>::denorm_min()}},
+        {"silence", {0.0f, -0.0f}},
+        {"infinite and NaN samples beside 0.25",
+         {infinity, -infinity, std::numeric_limits<float>::quiet_NaN(), 0.25f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A second of audio, so that the realtime factor is a plain number too.
+        Audio input{1, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT, c.samples};
+        input.samples.resize(44100);
+        writeAudio(in, input);
+        const FxhostRun run = runFxhost({"render", CLIPFX_PATH, in, out, "--param", "0=1"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        expectSummary(run.out, out, &input, readAudio(out));
+    }
 }
 
 struct ErrorCase {

@@ -79,9 +79,15 @@ Totals runBlocks(AudioSource& source, const RunningEffect& running, SNDFILE* wri
     return totals;
 }
 
+// A peak as the summary shows it, and its level in decibels (-inf for
+// silence): four decimals from 0.001 to below 10000, and silence; five
+// significant digits with an exponent for any other, so that no peak takes
+// more than 10 characters.
 std::string level(float peak) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.4f (%.1f dBFS)", peak, 20.0 * std::log10(peak));
+    const bool decimals = peak == 0.0f || (peak >= 1e-3f && peak < 1e4f);
+    char text[64]; // the longest is "1.4013e-45 (-897.1 dBFS)"
+    std::snprintf(text, sizeof text, decimals ? "%.4f (%.1f dBFS)" : "%.4e (%.1f dBFS)",
+                  static_cast<double>(peak), 20.0 * std::log10(peak));
     return text;
 }
 } // namespace
