@@ -53,7 +53,6 @@ void onAbort(int) {
 void guardProcess(unsigned seconds) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(onException);
-    _set_abort_behavior(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
     std::signal(SIGABRT, onAbort);
     if (seconds == 0) return;
     std::thread([seconds] {
