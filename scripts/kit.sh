@@ -4,7 +4,8 @@
 # compiles every installed header on its own, and builds the example effect in
 # examples/gain as an outside project against that prefix; the Linux plug-in is
 # checked, rendered and installed into a named folder with the installed
-# fxhost, the Windows DLL goes through the DLL check. Then installs the clip
+# fxhost, the Windows DLL goes through the DLL check and is checked by the
+# installed fxhost under wine. Then installs the clip
 # effect for a user (staged, never into the real ~/.vst) and makes the release
 # archive of each Windows build. Prints PASS or FAIL per check; exits non-zero
 # when one failed. Expects the presets built (scripts/test.sh builds them).
@@ -115,6 +116,11 @@ check "example windows-x86" build_example "$windows" "$scratch/gain-windows" \
     --toolchain "$windows/share/clipfx/cmake/windows-x86.cmake"
 check "example DLL" bash scripts/check-dll.sh i686-w64-mingw32-objdump \
     "$scratch/gain-windows/gain.dll" i386
+# The installed fxhost checks the DLL through the probe the kit installed
+# beside it, under 32-bit wine. Its wine prefix (and guest, where one is
+# needed) stays in the build folder from one run to the next.
+check "example check windows-x86" env XDG_CACHE_HOME="$repo/build/kit-cache" \
+    "$fxhost" check --strict "$scratch/gain-windows/gain.dll"
 
 check "clip effect install" install_clip_effect
 check "release windows-x86" release_archive windows-x86 i686-w64-mingw32-objdump i386

@@ -3,6 +3,7 @@
 // (FAIL under --strict), and every other check still passes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -24,7 +25,16 @@ std::map<std::string, std::string> checkLines(const std::string& out) {
     return lines;
 }
 
-std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
+// The fixtures checked: this build's, or the Windows ones in the build
+// folder FXHOST_WINDOWS_FIXTURES names, checked through the Windows probe.
+// Those are the effect faults alone: the entry fixtures export their names
+// the Linux way.
+const char* windowsFixtures() { return std::getenv("FXHOST_WINDOWS_FIXTURES"); }
+
+std::string fixture(const std::string& name) {
+    if (windowsFixtures()) return windowsFixtures() + ("/" + name + ".dll");
+    return FIXTURES_DIR "/" + name + ".so";
+}
 
 TEST(CheckTest, TheClipEffectPassesEveryCheckAlsoStrictly) {
     for (const char* level : {"", "--strict"}) {
@@ -126,6 +136,7 @@ void verify(const FaultCase& c, bool strict) {
 
 TEST(CheckTest, EachFaultGivesItsOwnLineAndTheOtherChecksPass) {
     for (const FaultCase& c : kFaultCases) {
+        if (windowsFixtures() && std::string(c.fixture).rfind("entry_", 0) == 0) continue;
         SCOPED_TRACE(c.fixture);
         verify(c, false);
         if (std::string(c.level) != c.strictLevel) verify(c, true);

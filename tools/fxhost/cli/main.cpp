@@ -42,11 +42,10 @@ int main(int argc, char** argv) {
     CLI::App app{"fxhost: loads a plug-in library and shows, renders, plots or checks its effect"};
     app.require_subcommand(1);
     app.formatter(std::make_shared<UsageFormatter>());
-    std::vector<std::string> probeFolders;
-    app.add_option("--probes", probeFolders,
-                   "a folder holding probes (fxprobe-TARGET), searched first; repeatable")
-        ->type_name("DIR")
-        ->allow_extra_args(false);
+    std::string probeFolder;
+    app.add_option("--probes", probeFolder,
+                   "the folder holding the probes (fxprobe-TARGET), searched first")
+        ->type_name("DIR");
 
     std::string infoPlugin;
     CLI::App* infoCommand = app.add_subcommand(
@@ -101,7 +100,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 3600));
 
     CLI11_PARSE(app, argc, argv);
-    setProbeFolders(probeFolders);
+    if (!probeFolder.empty()) setProbeFolders({probeFolder});
     try {
         if (*infoCommand) info(infoPlugin);
         if (*renderCommand) {
