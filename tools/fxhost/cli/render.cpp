@@ -80,6 +80,9 @@ void render(const RenderOptions& options) {
     if (!writer) {
         throw HostError("cannot write " + options.output + ": " + sf_strerror(nullptr));
     }
+    // No peak chunk: it carries the time of writing, and the same audio
+    // should give the same file.
+    sf_command(writer.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     if (sf_writef_float(writer.get(), result.output.data(), result.frames) != result.frames) {
         throw HostError("cannot write " + options.output + ": " + sf_strerror(writer.get()));
     }

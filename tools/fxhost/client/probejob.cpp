@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 // How long a runner may take before its probe starts: creating a wine
-// prefix, or booting the guest (which stops itself after 5 minutes).
-constexpr auto kStartLimit = std::chrono::seconds(600);
+// prefix, or booting the guest; the guest gives up on a command by itself
+// after 20 minutes.
+constexpr auto kStartLimit = std::chrono::seconds(1200);
 // How long after its own time limit the probe is stopped from outside, when
 // its watchdog did not end it.
 constexpr auto kGrace = std::chrono::seconds(10);
