@@ -65,8 +65,10 @@ boot() {
     fi
 
     # Commas in a path are doubled in qemu's options. The guest holds neither
-    # the lock nor the caller's output.
-    qemu-system-x86_64 "${accel[@]}" -smp 2 -m 2048 \
+    # the lock nor the caller's output, and runs in a session of its own: a
+    # caller that stops its command's process group leaves the guest to
+    # serve the next command.
+    setsid qemu-system-x86_64 "${accel[@]}" -smp 2 -m 2048 \
         -nodefaults -no-reboot -display none -serial "file:$state/console" \
         -kernel "$kernel/vmlinuz" -initrd "$state/initramfs.cpio" \
         -append "console=ttyS0 quiet panic=-1" \

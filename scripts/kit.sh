@@ -4,7 +4,8 @@
 # compiles every installed header on its own, and builds each example effect
 # in examples/ as an outside project against that prefix; the Linux plug-in is
 # checked strictly, rendered and installed into a named folder with the
-# installed fxhost, the Windows DLL goes through the DLL check. Then installs
+# installed fxhost, the Windows DLL goes through the DLL check and is checked
+# strictly by the installed fxhost under wine. Then installs
 # the clip effect for a user (staged, never into the real ~/.vst) and makes the
 # release archive of each Windows build. Prints PASS or FAIL per check; exits
 # non-zero when one failed. Expects the presets built (scripts/test.sh builds
@@ -80,7 +81,7 @@ install_example() {
 # One example as a plug-in developer has it, a copy of its folder outside the
 # repository, built from empty build folders against both installed targets:
 # the Linux plug-in checked strictly, rendered and installed with the installed
-# fxhost, the Windows DLL through the DLL check.
+# fxhost, the Windows DLL through the DLL check and checked strictly under wine.
 example() {
     local name=$1 source=$scratch/$1 build=$scratch/$1-linux plugins=$scratch/plugins-$1
     cp -R "examples/$name" "$source"
@@ -93,6 +94,7 @@ example() {
         --toolchain "$windows/share/clipfx/cmake/windows-x86.cmake"
     check "$name DLL" bash scripts/check-dll.sh i686-w64-mingw32-objdump \
         "$scratch/$name-windows/$name.dll" i386
+    check "$name check windows-x86" check_windows_plugin "$scratch/$name-windows/$name.dll"
 }
 
 # The clip effect installs into the default folder (staged), and only there.
@@ -124,6 +126,16 @@ check "install linux-x86_64" install_framework linux-x86_64
 check "headers alone linux-x86_64" headers_alone "$linux" g++
 check "install windows-x86" install_framework windows-x86
 check "headers alone windows-x86" headers_alone "$windows" i686-w64-mingw32-g++-posix
+
+# The installed fxhost checks a DLL through the probe the kit installed beside
+# it, under 32-bit wine. An installed probe keeps its runner's state in the
+# user's cache; here that is the windows-x86 build folder, so the wine prefix
+# (and the guest, where one is needed) of its test suites serve.
+check_windows_plugin() {
+    mkdir -p "$scratch/cache/clipfx"
+    ln -sfn "$repo/build/windows-x86" "$scratch/cache/clipfx/windows-x86"
+    XDG_CACHE_HOME=$scratch/cache "$fxhost" check --strict "$1"
+}
 
 example gain
 example delay

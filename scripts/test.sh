@@ -160,6 +160,78 @@ run_thirdparty() {
     record third-party "$run" "$passed" "$((SECONDS - start))"
 }
 
+# fxhost on the plug-ins of every target, through each target's probe and
+# runner: fxhost check --strict on the clip effect of each target, a render of
+# one file through all four that must be bit-identical, and the check table
+# on the faulty fixtures of both Windows targets (one guest, where one is
+# needed, serves all of windows-x86 from build/windows-x86). Each check and
+# the render count as a case, the tables' cases by their reports.
+probe_targets=(linux-x86_64 linux-i386 windows-x64 windows-x86)
+
+clip_effect() {
+    if [[ $1 == windows-* ]]; then echo "build/$1/clipfx.dll"; else echo "build/$1/clipfx.so"; fi
+}
+
+# Renders $input through the clip effect of every target into $out; each
+# output must be the linux-x86_64 one, bit for bit.
+render_everywhere() {
+    local target
+    for target in "${probe_targets[@]}"; do
+        "$fxhost" render "$(clip_effect "$target")" "$input" "$out/$target.wav" "${settings[@]}" ||
+            return 1
+        cmp "$out/linux-x86_64.wav" "$out/$target.wav" || return 1
+    done
+}
+
+run_probes() {
+    local start=$SECONDS fxhost=build/linux-x86_64/fxhost target input report
+    local out=build/probes settings=(--param 0=0.4 --param 1=0.55 --param 2=0.7)
+    echo "== fxhost on every target"
+    rm -rf "$out"
+    mkdir -p "$out"
+    run=0 passed=0
+    for target in "${probe_targets[@]}"; do
+        run=$((run + 1))
+        if "$fxhost" check --strict "$(clip_effect "$target")" >"$out/check-$target.log" 2>&1; then
+            passed=$((passed + 1))
+            echo "PASS  check --strict $target"
+        else
+            echo "FAIL  check --strict $target"
+            sed 's/^/      /' "$out/check-$target.log"
+        fi
+    done
+    # The input: the demo signal driven past full scale, as a float file.
+    run=$((run + 1))
+    input=$out/input.wav
+    if "$fxhost" render build/linux-x86_64/clipfx.so "$input" --param 0=1 --param 1=1 --param 2=1 \
+        >"$out/render.log" 2>&1 && render_everywhere >>"$out/render.log" 2>&1; then
+        passed=$((passed + 1))
+        echo "PASS  render bit-identical on ${probe_targets[*]}"
+    else
+        echo "FAIL  render bit-identical on ${probe_targets[*]}"
+        sed 's/^/      /' "$out/render.log"
+    fi
+    record probes "$run" "$passed" "$((SECONDS - start))"
+
+    # Each check's time limit: 2 s, so that the hanging fixture is stopped
+    # soon; for 32-bit Windows the default 60 s, as its probe may run in the
+    # guest, on an emulated processor.
+    for target in windows-x64 windows-x86; do
+        start=$SECONDS
+        report=$out/$target-table.xml
+        FXHOST_WINDOWS_FIXTURES=$PWD/build/$target/tests GTEST_OUTPUT=xml:$report \
+            FXHOST_CHECK_TIMEOUT=$([[ $target == windows-x86 ]] && echo 60 || echo 2) \
+            build/linux-x86_64/tests/fxhost_tests --gtest_filter='CheckTest.EachFault*'
+        if [[ -f $report ]]; then
+            run=$(report_attribute "$report" tests)
+            passed=$((run - $(report_attribute "$report" failures) - $(report_attribute "$report" errors)))
+        else
+            run=1 passed=0
+        fi
+        record "check table $target" "$run" "$passed" "$((SECONDS - start))"
+    done
+}
+
 run_preset linux-x86_64
 run_thirdparty
 run_preset linux-x86_64-asan
@@ -167,6 +239,7 @@ run_preset linux-x86_64-tsan
 run_preset linux-i386
 run_preset windows-x64
 run_preset windows-x86
+run_probes
 run_kit
 run_fuzz 20
 

@@ -3,6 +3,7 @@
 // (FAIL under --strict), and every other check still passes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -24,7 +25,16 @@ std::map<std::string, std::string> checkLines(const std::string& out) {
     return lines;
 }
 
-std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
+// The fixtures checked: this build's, or the Windows ones in the build
+// folder FXHOST_WINDOWS_FIXTURES names, checked through the Windows probe.
+// Those are the effect faults alone: the entry fixtures export their names
+// the Linux way.
+const char* windowsFixtures() { return std::getenv("FXHOST_WINDOWS_FIXTURES"); }
+
+std::string fixture(const std::string& name) {
+    if (windowsFixtures()) return windowsFixtures() + ("/" + name + ".dll");
+    return FIXTURES_DIR "/" + name + ".so";
+}
 
 TEST(CheckTest, TheClipEffectPassesEveryCheckAlsoStrictly) {
     for (const char* level : {"", "--strict"}) {
@@ -96,11 +106,18 @@ const FaultCase kFaultCases[] = {
     {"fault_unstableOnChange", "threads", "FAIL", "FAIL", "sample 0 is not finite"},
 };
 
+// The time limit of each check: short, so that the hanging plug-in is
+// stopped soon, unless FXHOST_CHECK_TIMEOUT gives one for a slow runner (the
+// guest emulates the processor).
+std::string timeLimit() {
+    const char* given = std::getenv("FXHOST_CHECK_TIMEOUT");
+    return given ? given : "2";
+}
+
 // Runs fxhost check on the case's plug-in and verifies its line and that
 // every other check passed (or failed with the same fault).
 void verify(const FaultCase& c, bool strict) {
-    // Short enough that the hanging plug-in is stopped soon.
-    std::vector<std::string> arguments{"check", fixture(c.fixture), "--timeout", "2"};
+    std::vector<std::string> arguments{"check", fixture(c.fixture), "--timeout", timeLimit()};
     if (strict) arguments.push_back("--strict");
     const FxhostRun run = runFxhost(arguments);
     const std::string level = strict ? c.strictLevel : c.level;
@@ -110,7 +127,12 @@ void verify(const FaultCase& c, bool strict) {
     EXPECT_EQ(line.substr(0, 4), level) << line;
     // A stepped parameter passes with a note; the message is what strict says.
     if (level != "PASS") {
-        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+        std::string message = c.message;
+        const std::string defaultLimit = "within 2 s";
+        if (const auto at = message.find(defaultLimit); at != std::string::npos) {
+            message.replace(at, defaultLimit.size(), "within " + timeLimit() + " s");
+        }
+        EXPECT_NE(line.find(message), std::string::npos) << line;
     }
     bool failed = level == "FAIL";
     for (const auto& [name, other] : lines) {
@@ -126,6 +148,7 @@ void verify(const FaultCase& c, bool strict) {
 
 TEST(CheckTest, EachFaultGivesItsOwnLineAndTheOtherChecksPass) {
     for (const FaultCase& c : kFaultCases) {
+        if (windowsFixtures() && std::string(c.fixture).rfind("entry_", 0) == 0) continue;
         SCOPED_TRACE(c.fixture);
         verify(c, false);
         if (std::string(c.level) != c.strictLevel) verify(c, true);

@@ -10,7 +10,7 @@
 
 #include "checks.h"
 #include "guarded.h"
-#include "isolated.h"
+#include "checkstep.h"
 
 namespace {
 // A NaN with a payload no arithmetic produces from the test signals: the

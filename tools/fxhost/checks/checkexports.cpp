@@ -2,7 +2,7 @@
 #include "checks.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
-#include "isolated.h"
+#include "checkstep.h"
 #include <clipfx/opcodes.h>
 
 std::string checkExports(const PluginLibrary& library, Findings& findings) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "checks.h"
-#include "isolated.h"
+#include "checkstep.h"
 #include "names.h"
 #include "runningeffect.h"
 

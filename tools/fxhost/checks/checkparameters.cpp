@@ -7,7 +7,7 @@
 #include "checks.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
-#include "isolated.h"
+#include "checkstep.h"
 #include "names.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "channels.h"
 #include "checks.h"
-#include "isolated.h"
+#include "checkstep.h"
 #include "runningeffect.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "checks.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
-#include "isolated.h"
+#include "checkstep.h"
 #include "names.h"
 #include "parametervalues.h"
 #include <clipfx/opcodes.h>

@@ -11,7 +11,7 @@
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "hostrecords.h"
-#include "isolated.h"
+#include "checkstep.h"
 #include <clipfx/opcodes.h>
 
 namespace {

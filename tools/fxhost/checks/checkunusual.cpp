@@ -8,7 +8,7 @@
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "hostrecords.h"
-#include "isolated.h"
+#include "checkstep.h"
 #include "parametervalues.h"
 #include <clipfx/opcodes.h>
 

@@ -2,34 +2,10 @@
 
 #include <cstdio>
 
-#include "checks.h"
-#include "hosterror.h"
-#include "isolated.h"
+#include "checktable.h"
+#include "probeclient.h"
 
 namespace {
-struct NamedCheck {
-    const char* name;
-    CheckFunction run;
-    // Whether the check does what no host does: a crash or a hang there is
-    // only a warning, but under strict.
-    bool beyondHosts;
-};
-
-constexpr NamedCheck kChecks[] = {
-    {"record", checkRecord, false},
-    {"exports", checkExports, false},
-    {"null callback", checkNullCallback, true},
-    {"instances", checkInstances, false},
-    {"opcodes", checkOpcodes, false},
-    {"unusual calls", checkUnusualCalls, true},
-    {"texts", checkTexts, false},
-    {"parameters", checkParameters, false},
-    {"state", checkState, false},
-    {"processing", checkProcessing, false},
-    {"threads", checkThreads, false},
-    {"realtime", checkRealtime, false},
-};
-
 const char* levelText(Level level) {
     switch (level) {
     case Level::pass: return "PASS";
@@ -39,51 +15,39 @@ const char* levelText(Level level) {
     return "FAIL";
 }
 
-CheckResult runCheck(const std::string& plugin, const NamedCheck& named,
-                     const CheckOptions& options) {
-    CheckResult result = runIsolated(
-        [&]() -> CheckResult {
-            Findings findings(options.strict);
-            const PluginLibrary library(plugin);
-            const std::string detail = named.run(library, findings);
-            const std::string warnings = findings.warnings();
-            if (!warnings.empty()) return {Level::warn, warnings};
-            return {Level::pass, detail};
-        },
-        options.timeoutSeconds);
-    if (named.beyondHosts && !options.strict && result.level == Level::fail) {
-        return {Level::warn, result.detail + " (no host does this)"};
-    }
-    return result;
-}
-
-// Loads the library in a child, so that a library whose start-up crashes
-// does not take fxhost with it.
-void requirePlugin(const std::string& plugin, unsigned timeoutSeconds) {
-    const CheckResult loaded = runIsolated(
-        [&]() -> CheckResult {
-            checkStep("loading " + plugin);
-            PluginLibrary(plugin).entry();
-            return {Level::pass, ""};
-        },
-        timeoutSeconds);
-    if (loaded.level != Level::pass) throw HostError(loaded.detail);
-}
 } // namespace
 
 bool check(const std::string& plugin, const CheckOptions& options) {
-    requirePlugin(plugin, options.timeoutSeconds);
-    std::printf("checking %s%s\n", plugin.c_str(), options.strict ? " (strict)" : "");
+    const PluginProbe probe(plugin);
+    const auto& table = checkTable();
+    std::vector<std::string> names;
+    for (const NamedCheck& named : table) names.push_back(named.name);
     int counts[3] = {};
-    for (const NamedCheck& named : kChecks) {
-        const CheckResult result = runCheck(plugin, named, options);
-        ++counts[static_cast<int>(result.level)];
-        std::printf("%s  %-17s %s\n", levelText(result.level), named.name, result.detail.c_str());
-        if (&named == &kChecks[0] && result.level == Level::fail) {
-            std::printf("the record is unusable, so the other checks were not run\n");
-            break;
-        }
-    }
+    // The library is loaded first, so that one whose start-up crashes is an
+    // error, not a report; each check then runs in a probe process of its
+    // own, which loads the library afresh and is stopped after the time limit.
+    bool heading = false;
+    probe.checks(names, {{probe::kStrict, {options.strict ? "1" : "0"}}}, options.timeoutSeconds,
+                 [&](std::size_t index, CheckResult result) {
+                     if (!heading) {
+                         std::printf("checking %s%s\n", plugin.c_str(),
+                                     options.strict ? " (strict)" : "");
+                         heading = true;
+                     }
+                     const NamedCheck& named = table[index];
+                     if (named.beyondHosts && !options.strict && result.level == Level::fail) {
+                         result = {Level::warn, result.detail + " (no host does this)"};
+                     }
+                     ++counts[static_cast<int>(result.level)];
+                     std::printf("%s  %-17s %s\n", levelText(result.level), named.name,
+                                 result.detail.c_str());
+                     std::fflush(stdout);
+                     if (index == 0 && result.level == Level::fail) {
+                         std::printf("the record is unusable, so the other checks were not run\n");
+                         return false;
+                     }
+                     return true;
+                 });
     const int run = counts[0] + counts[1] + counts[2];
     std::printf("%d checks: %d passed, %d warned, %d failed\n", run,
                 counts[static_cast<int>(Level::pass)], counts[static_cast<int>(Level::warn)],

@@ -5,57 +5,55 @@
 #include <filesystem>
 #include <fstream>
 
-#include "channels.h"
 #include "hosterror.h"
 #include "names.h"
 #include "outputfile.h"
-#include "runningeffect.h"
+#include "probeclient.h"
 #include "svgplot.h"
-#include <clipfx/opcodes.h>
 
 namespace {
 // Input levels measured, evenly spaced from -1 to +1 with 0 among them.
 constexpr int kPoints = 1001;
-constexpr float kSampleRate = 44100.0f;
+constexpr int kSampleRate = 44100;
 
 // "name = value" for every parameter, as the effect holds them.
-std::string settingsText(const HostedEffect& effect) {
+std::string settingsText(const RenderResult& result) {
     std::string text;
-    for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
+    for (const ParameterInfo& parameter : result.parameters) {
         if (!text.empty()) text += ", ";
-        text +=
-            effect.text(effGetParamName, index) + " = " + shortestText(effect.getParameter(index));
+        text += parameter.name + " = " + shortestText(parameter.value);
     }
     return text;
 }
 
 Plot measure(const CurveOptions& options) {
-    const PluginLibrary library(options.plugin);
-    const RunningEffect running(library, kSampleRate, kPoints, options.settings);
-    const AEffect& record = *running.record();
-    if (record.numOutputs < 1) throw HostError(options.plugin + " has no outputs to measure");
-
-    Channels in(record.numInputs, kPoints);
-    Channels out(record.numOutputs, kPoints);
+    const PluginProbe plugin(options.plugin);
+    RenderRequest request;
+    request.sampleRate = kSampleRate;
+    request.blockSize = kPoints;
+    request.settings = options.settings;
     Plot plot;
     for (int k = 0; k < kPoints; ++k) {
         const float level = static_cast<float>(-1.0 + 2.0 * k / (kPoints - 1));
         plot.x.push_back(level);
-        for (auto& channel : in.samples) channel[k] = level;
+        request.input.push_back(level);
     }
-    running.effect().processReplacing(in.pointers.data(), out.pointers.data(), kPoints);
+    const RenderResult result = plugin.render(request);
+    if (result.outputs < 1) throw HostError(options.plugin + " has no outputs to measure");
 
     // Outputs that respond alike share one curve.
     std::vector<std::vector<float>> distinct;
     std::vector<std::string> numbers;
-    for (int o = 0; o < record.numOutputs; ++o) {
+    for (int o = 0; o < result.outputs; ++o) {
+        std::vector<float> samples;
+        for (int k = 0; k < kPoints; ++k) samples.push_back(result.output[k * result.outputs + o]);
         const std::string number = std::to_string(o + 1);
-        const auto same = std::find(distinct.begin(), distinct.end(), out.samples[o]);
+        const auto same = std::find(distinct.begin(), distinct.end(), samples);
         if (same != distinct.end()) {
             numbers[same - distinct.begin()] += ", " + number;
             continue;
         }
-        distinct.push_back(out.samples[o]);
+        distinct.push_back(samples);
         numbers.push_back(number);
     }
     for (std::size_t c = 0; c < distinct.size(); ++c) {
@@ -63,10 +61,10 @@ Plot measure(const CurveOptions& options) {
         const bool several = numbers[c].find(',') != std::string::npos;
         plot.curveNames.push_back((several ? "outputs " : "output ") + numbers[c]);
     }
-    std::string name = running.effect().text(effGetEffectName);
+    std::string name = result.effectName;
     if (name.empty()) name = std::filesystem::path(options.plugin).filename().string();
     plot.title = "Transfer curve of " + name;
-    plot.subtitle = settingsText(running.effect());
+    plot.subtitle = settingsText(result);
     plot.xLabel = "input (every input fed the same level)";
     plot.yLabel = "output";
     return plot;

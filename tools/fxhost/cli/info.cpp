@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "hostedeffect.h"
-#include "hostrecorder.h"
 #include "names.h"
-#include <clipfx/opcodes.h>
+#include "probeclient.h"
 
 namespace {
 void field(const char* name, const std::string& value) {
@@ -22,37 +20,46 @@ std::string hex(VstInt32 value) {
     return text;
 }
 
-void recordFields(const AEffect& record) {
-    field("magic", hex(record.magic) + " " + fourCharText(record.magic));
-    field("programs", number(record.numPrograms));
-    field("parameters", number(record.numParams));
-    field("inputs", number(record.numInputs));
-    field("outputs", number(record.numOutputs));
-    field("flags", hex(record.flags) + " " + flagNames(record.flags));
-    field("unique ID", fourCharText(record.uniqueID) + " " + number(record.uniqueID));
-    field("version", number(record.version));
-    field("initial delay", number(record.initialDelay));
+void recordFields(const PluginInfo& info) {
+    const auto code = [&](const char* name) { return static_cast<VstInt32>(info.field(name)); };
+    field("magic", hex(code("magic")) + " " + fourCharText(code("magic")));
+    field("programs", number(info.field("numPrograms")));
+    field("parameters", number(info.field("numParams")));
+    field("inputs", number(info.field("numInputs")));
+    field("outputs", number(info.field("numOutputs")));
+    field("flags", hex(code("flags")) + " " + flagNames(code("flags")));
+    field("unique ID", fourCharText(code("uniqueID")) + " " + number(info.field("uniqueID")));
+    field("version", number(info.field("version")));
+    field("initial delay", number(info.field("initialDelay")));
 }
 
-void identity(const HostedEffect& effect) {
-    field("effect name", effect.text(effGetEffectName));
-    field("vendor", effect.text(effGetVendorString));
-    field("product", effect.text(effGetProductString));
-    field("vendor version", number(effect.dispatch(effGetVendorVersion)));
-    field("interface version", number(effect.dispatch(effGetVstVersion)));
-    const VstIntPtr category = effect.dispatch(effGetPlugCategory);
-    field("category", number(category) + " (" + categoryName(category) + ")");
-    field("program name", effect.text(effGetProgramName));
+void identity(const PluginInfo& info) {
+    const auto text = [&](const char* name) {
+        const auto found = info.texts.find(name);
+        return found == info.texts.end() ? std::string() : found->second;
+    };
+    const auto numberOf = [&](const char* name) {
+        const auto found = info.numbers.find(name);
+        return found == info.numbers.end() ? 0 : found->second;
+    };
+    field("effect name", text("effect-name"));
+    field("vendor", text("vendor"));
+    field("product", text("product"));
+    field("vendor version", number(numberOf("vendor-version")));
+    field("interface version", number(numberOf("interface-version")));
+    const long long category = numberOf("category");
+    field("category",
+          number(category) + " (" + categoryName(static_cast<VstIntPtr>(category)) + ")");
+    field("program name", text("program-name"));
 }
 
-void parameterTable(const HostedEffect& effect) {
+void parameterTable(const PluginInfo& info) {
     const std::array<std::string, 5> heading{"index", "name", "label", "value", "display"};
     std::vector<std::array<std::string, 5>> rows{heading};
-    for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
-        rows.push_back({number(index), effect.text(effGetParamName, index),
-                        effect.text(effGetParamLabel, index),
-                        shortestText(effect.getParameter(index)),
-                        effect.text(effGetParamDisplay, index)});
+    for (std::size_t index = 0; index < info.parameters.size(); ++index) {
+        const ParameterInfo& parameter = info.parameters[index];
+        rows.push_back({number(static_cast<long long>(index)), parameter.name, parameter.label,
+                        shortestText(parameter.value), parameter.display});
     }
     std::array<std::size_t, 5> widths{};
     for (const auto& row : rows) {
@@ -73,12 +80,10 @@ void parameterTable(const HostedEffect& effect) {
 } // namespace
 
 void info(const std::string& plugin) {
-    const PluginLibrary library(plugin);
-    const HostedEffect effect(library.entry(), HostRecorder::callback);
-    effect.dispatch(effOpen);
+    const PluginInfo read = PluginProbe(plugin).info();
     field("plug-in", plugin);
-    recordFields(*effect.record());
-    identity(effect);
+    recordFields(read);
+    identity(read);
     std::printf("\n");
-    parameterTable(effect);
+    parameterTable(read);
 }

@@ -6,9 +6,9 @@
 
 #include "check.h"
 #include "curve.h"
-#include "hostrecorder.h"
 #include "info.h"
 #include "render.h"
+#include "runner.h"
 
 namespace {
 // A positional that takes a range of values, such as render's "[IN] OUT",
@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     CLI::App app{"fxhost: loads a plug-in library and shows, renders, plots or checks its effect"};
     app.require_subcommand(1);
     app.formatter(std::make_shared<UsageFormatter>());
+    std::string probeFolder;
+    app.add_option("--probes", probeFolder,
+                   "the folder holding the probes (fxprobe-TARGET), searched first")
+        ->type_name("DIR");
 
     std::string infoPlugin;
     CLI::App* infoCommand = app.add_subcommand(
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 3600));
 
     CLI11_PARSE(app, argc, argv);
-    HostRecorder::instance().keepCalls(false);
+    if (!probeFolder.empty()) setProbeFolders({probeFolder});
     try {
         if (*infoCommand) info(infoPlugin);
         if (*renderCommand) {

@@ -1,0 +1,202 @@
+#include "probeclient.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "hosterror.h"
+#include "probejob.h"
+
+namespace {
+// What the probe says names the library as the probe sees it; the user sees
+// the name given.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty() || from == to) return text;
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+ParameterInfo parameterOf(const probe::Line& line) {
+    return {probe::floatOfBits(line.value(1)), line.value(2), line.value(3), line.value(4)};
+}
+
+std::string bytesOfHex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+// The request's fields for this plug-in: the command and the library as the
+// probe names it.
+std::vector<probe::Line> request(const ProbeJob& job, const char* command,
+                                 const std::string& plugin) {
+    return {{probe::kCommand, {command}}, {probe::kPlugin, {job.probePath(plugin)}}};
+}
+
+// Runs the job and answers its lines; throws HostError when the probe did not
+// end with "done".
+const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,
+                                                 const std::string& plugin,
+                                                 unsigned timeoutSeconds) {
+    const std::string seen = job.probePath(plugin);
+    if (outcome.ending == probe::kDone) return outcome.lines;
+    if (outcome.ending == probe::kError) {
+        throw HostError(replaced(outcome.endingValue, seen, plugin));
+    }
+    throw HostError(plugin + ": " + replaced(outcome.failure(timeoutSeconds), seen, plugin));
+}
+
+std::vector<probe::Line> completed(const ProbeJob& job, const std::string& plugin,
+                                   const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
+                                   const std::function<void(const probe::Line&)>& onLine = {}) {
+    return completedOutcome(job, job.run(fields, timeoutSeconds, onLine), plugin, timeoutSeconds);
+}
+
+std::vector<probe::Line> checkRequest(const ProbeJob& job, const std::string& plugin,
+                                      const std::string& name,
+                                      const std::vector<probe::Line>& fields) {
+    std::vector<probe::Line> all = request(job, "check", plugin);
+    all.push_back({probe::kCheck, {name}});
+    all.insert(all.end(), fields.begin(), fields.end());
+    return all;
+}
+
+// The check's result, or its failure when the probe gave none.
+CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
+                        unsigned timeoutSeconds) {
+    const std::string seen = job.probePath(plugin);
+    for (const probe::Line& line : outcome.lines) {
+        if (line.name != probe::kResult) continue;
+        const Level level = line.value(0) == "pass"   ? Level::pass
+                            : line.value(0) == "warn" ? Level::warn
+                                                      : Level::fail;
+        return {level, replaced(line.value(1), seen, plugin)};
+    }
+    if (outcome.ending == probe::kError) {
+        return {Level::fail, replaced(outcome.endingValue, seen, plugin)};
+    }
+    return {Level::fail, replaced(outcome.failure(timeoutSeconds), seen, plugin)};
+}
+} // namespace
+
+long long PluginInfo::field(const std::string& name) const {
+    const auto found = record.find(name);
+    return found == record.end() ? 0 : found->second;
+}
+
+PluginProbe::PluginProbe(std::string plugin)
+    : plugin(std::move(plugin)), program(findProbe(targetOf(this->plugin))) {}
+
+void PluginProbe::load(unsigned timeoutSeconds) const {
+    const ProbeJob job(program);
+    completed(job, plugin, request(job, "load", plugin), timeoutSeconds);
+}
+
+PluginInfo PluginProbe::info(int grid) const {
+    const ProbeJob job(program);
+    std::vector<probe::Line> fields = request(job, "info", plugin);
+    fields.push_back({probe::kGrid, {std::to_string(grid)}});
+    PluginInfo info;
+    for (const probe::Line& line : completed(job, plugin, fields, 0)) {
+        if (line.name == probe::kRecord) info.record[line.value(0)] = std::stoll(line.value(1));
+        if (line.name == probe::kNumber) info.numbers[line.value(0)] = std::stoll(line.value(1));
+        if (line.name == probe::kText) info.texts[line.value(0)] = line.value(1);
+        if (line.name == probe::kParameter) info.parameters.push_back(parameterOf(line));
+        if (line.name == probe::kDisplay) {
+            info.displays.push_back({std::stoi(line.value(0)), probe::floatOfBits(line.value(1)),
+                                     line.value(2), line.value(3)});
+        }
+        if (line.name == probe::kProgram) {
+            info.programs.push_back({std::stoll(line.value(1)), line.value(2)});
+        }
+        if (line.name == probe::kChunk) info.chunks[line.value(0)] = bytesOfHex(line.value(1));
+    }
+    return info;
+}
+
+RenderResult PluginProbe::render(const RenderRequest& renderRequest) const {
+    const ProbeJob job(program);
+    {
+        const File input(std::fopen(job.file("input").c_str(), "wb"));
+        if (!input ||
+            std::fwrite(renderRequest.input.data(), sizeof(float), renderRequest.input.size(),
+                        input.get()) != renderRequest.input.size() ||
+            std::fflush(input.get()) != 0) {
+            throw HostError("cannot write " + job.file("input"));
+        }
+    }
+    std::vector<probe::Line> fields = request(job, "render", plugin);
+    fields.push_back({probe::kInput, {job.probeFile("input")}});
+    fields.push_back({probe::kInputName, {renderRequest.inputName}});
+    fields.push_back({probe::kChannels, {std::to_string(renderRequest.channels)}});
+    fields.push_back({probe::kOutput, {job.probeFile("output")}});
+    fields.push_back({probe::kSampleRate, {std::to_string(renderRequest.sampleRate)}});
+    fields.push_back({probe::kBlock, {std::to_string(renderRequest.blockSize)}});
+    for (const ParameterSetting& setting : renderRequest.settings) {
+        fields.push_back(
+            {probe::kParam,
+             {std::to_string(setting.index), probe::floatBits(setting.value), setting.text}});
+    }
+    const auto progress = [&](const probe::Line& line) {
+        if (line.name == probe::kProgress && renderRequest.progress) {
+            renderRequest.progress(std::stoll(line.value()));
+        }
+    };
+    RenderResult result;
+    for (const probe::Line& line : completed(job, plugin, fields, 0, progress)) {
+        if (line.name == probe::kText && line.value(0) == "effect-name") {
+            result.effectName = line.value(1);
+        }
+        if (line.name == probe::kParameter) result.parameters.push_back(parameterOf(line));
+        if (line.name == probe::kRendered) {
+            result.frames = std::stoll(line.value(0));
+            result.outputs = std::stoi(line.value(1));
+            result.seconds = std::stod(line.value(2));
+        }
+    }
+    const File output(std::fopen(job.file("output").c_str(), "rb"));
+    result.output.resize(static_cast<std::size_t>(result.frames) * result.outputs);
+    if (!output || std::fread(result.output.data(), sizeof(float), result.output.size(),
+                              output.get()) != result.output.size()) {
+        throw HostError("the probe left no complete output in " + job.file("output"));
+    }
+    return result;
+}
+
+CheckResult PluginProbe::check(const std::string& name, const std::vector<probe::Line>& fields,
+                               unsigned timeoutSeconds) const {
+    const ProbeJob job(program);
+    return checkResult(job, job.run(checkRequest(job, plugin, name, fields), timeoutSeconds),
+                       plugin, timeoutSeconds);
+}
+
+void PluginProbe::checks(
+    const std::vector<std::string>& names, const std::vector<probe::Line>& fields,
+    unsigned timeoutSeconds,
+    const std::function<bool(std::size_t index, const CheckResult&)>& report) const {
+    if (!program.slowStart) {
+        load(timeoutSeconds);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            if (!report(k, check(names[k], fields, timeoutSeconds))) return;
+        }
+        return;
+    }
+    const ProbeJob job(program);
+    std::vector<std::vector<probe::Line>> requests{request(job, "load", plugin)};
+    for (const std::string& name : names) {
+        requests.push_back(checkRequest(job, plugin, name, fields));
+    }
+    const std::vector<ProbeOutcome> outcomes = job.runEach(requests, timeoutSeconds);
+    completedOutcome(job, outcomes.front(), plugin, timeoutSeconds);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (!report(k, checkResult(job, outcomes[k + 1], plugin, timeoutSeconds))) return;
+    }
+}

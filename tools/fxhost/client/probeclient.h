@@ -1,0 +1,122 @@
+// fxhost's side of the probe: a plug-in library of any target, driven through
+// the probe built for that target. This is the API the commands build on:
+//
+//   const PluginProbe plugin("build/windows-x86/clipfx.dll");
+//   const PluginInfo info = plugin.info(11);       // fields, texts, displays at 11 values
+//   RenderRequest request;                         // a signal at some settings
+//   request.input = samples; request.channels = 1; request.sampleRate = 44100;
+//   request.settings = {parseParameterSetting("0=0.5")};
+//   const RenderResult result = plugin.render(request);
+//
+// Each call is one probe process: it loads the library afresh, so calls do not
+// share state. A crash, a hang past the time limit or a refusal of the
+// plug-in throws HostError with a message that names it, and fxhost goes on.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "checkresult.h"
+#include "parametersetting.h"
+#include "protocol.h"
+#include "runner.h"
+
+struct ParameterInfo {
+    float value;
+    std::string name;
+    std::string label;
+    std::string display;
+};
+
+struct PluginInfo {
+    // The record's fields by their names in the record: magic, numPrograms,
+    // numParams, numInputs, numOutputs, flags, uniqueID, version, initialDelay.
+    std::map<std::string, long long> record;
+    // vendor-version, interface-version, category.
+    std::map<std::string, long long> numbers;
+    // effect-name, vendor, product, program-name.
+    std::map<std::string, std::string> texts;
+    std::vector<ParameterInfo> parameters;
+    // Each parameter's display and label at the grid values asked for.
+    struct Display {
+        int index;
+        float value;
+        std::string display;
+        std::string label;
+    };
+    std::vector<Display> displays;
+    // effGetProgramNameIndexed's answer and text, per program.
+    struct Program {
+        long long answer;
+        std::string name;
+    };
+    std::vector<Program> programs;
+    // "bank" and "program" chunks as bytes, where the plug-in keeps chunks.
+    std::map<std::string, std::string> chunks;
+
+    long long field(const std::string& name) const;
+};
+
+struct RenderRequest {
+    // Interleaved samples of `channels` channels: a mono input feeds every
+    // input of the effect; input i otherwise takes channel i, and inputs
+    // beyond take silence. More channels than inputs is refused.
+    std::vector<float> input;
+    int channels = 1;
+    int sampleRate = 44100;
+    int blockSize = 512;
+    std::vector<ParameterSetting> settings;
+    // What messages call the input.
+    std::string inputName = "the input";
+    // Called with the frames done, where the runner passes progress on.
+    std::function<void(long long)> progress;
+};
+
+struct RenderResult {
+    // Interleaved samples of `outputs` channels, as many frames as the input.
+    std::vector<float> output;
+    int outputs = 0;
+    long long frames = 0;
+    // The time spent inside processReplacing.
+    double seconds = 0.0;
+    // The effect's name and parameters with the settings applied.
+    std::string effectName;
+    std::vector<ParameterInfo> parameters;
+};
+
+class PluginProbe {
+public:
+    // Reads the library's target and finds its probe and runner; throws
+    // HostError when the file is missing, is no library of a target fxhost
+    // knows, or the probe or its runner is missing (naming what to install).
+    explicit PluginProbe(std::string plugin);
+
+    Target target() const noexcept { return program.target; }
+    const std::string& path() const noexcept { return plugin; }
+
+    // Loads the library and finds its entry, within timeoutSeconds.
+    void load(unsigned timeoutSeconds) const;
+    // What a host reads from a fresh instance; with grid >= 2, also every
+    // parameter's display and label at grid values evenly spaced from 0 to 1.
+    PluginInfo info(int grid = 0) const;
+    RenderResult render(const RenderRequest& request) const;
+    // Runs the check of that name; fields carry its options (strict...).
+    // Never throws for what the plug-in does: a crash or a hang fails the
+    // check.
+    CheckResult check(const std::string& name, const std::vector<probe::Line>& fields,
+                      unsigned timeoutSeconds) const;
+    // Loads the library, then runs the checks of those names, each in a probe
+    // process of its own, and hands each result to report as it comes, in
+    // order, until report answers false. Where the runner is slow to start
+    // (the guest), all run in one start of it and come at its end. Throws
+    // HostError when the library cannot be loaded.
+    void checks(const std::vector<std::string>& names, const std::vector<probe::Line>& fields,
+                unsigned timeoutSeconds,
+                const std::function<bool(std::size_t index, const CheckResult&)>& report) const;
+
+private:
+    std::string plugin;
+    ProbeProgram program;
+};

@@ -1,0 +1,299 @@
+#include "probejob.h"
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "hosterror.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// How long a runner may take before its probe starts: creating a wine
+// prefix, or booting the guest; the guest gives up on a command by itself
+// after 20 minutes.
+constexpr auto kStartLimit = std::chrono::seconds(1200);
+// How long after its own time limit the probe is stopped from outside, when
+// its watchdog did not end it.
+constexpr auto kGrace = std::chrono::seconds(10);
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+// The longest piece of output a failure quotes.
+constexpr std::size_t kQuoteLength = 160;
+
+std::string contents(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The last line of printable text in the file, without terminal colour
+// codes, cut to a length that fits a report line.
+std::string lastLine(const std::string& path) {
+    const std::string text = contents(path);
+    std::string line;
+    std::string last;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == '\x1b') {
+            while (k < text.size() && !std::isalpha(static_cast<unsigned char>(text[k]))) ++k;
+        } else if (c == '\n') {
+            if (!line.empty()) last = line;
+            line.clear();
+        } else if (std::isprint(static_cast<unsigned char>(c))) {
+            line += c;
+        }
+    }
+    if (!line.empty()) last = line;
+    return last.size() > kQuoteLength ? last.substr(0, kQuoteLength) + "..." : last;
+}
+
+bool isEnding(const std::string& name) {
+    return name == probe::kDone || name == probe::kError || name == probe::kCrash ||
+           name == probe::kTimedOut;
+}
+
+// Reads the lines the reply has gained since offset.
+class ReplyReader {
+public:
+    explicit ReplyReader(std::string path) : path(std::move(path)) {}
+
+    std::vector<probe::Line> more() {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) return {};
+        file.seekg(static_cast<std::streamoff>(offset));
+        std::string text(std::istreambuf_iterator<char>(file), {});
+        const std::size_t end = text.rfind('\n');
+        if (end == std::string::npos) return {};
+        text.resize(end + 1);
+        offset += text.size();
+        return probe::parseLines(text);
+    }
+
+private:
+    std::string path;
+    std::size_t offset = 0;
+};
+
+// Takes the reply's lines into the outcome, up to its ending.
+void take(ProbeOutcome& outcome, const std::vector<probe::Line>& lines,
+          const std::function<void(const probe::Line&)>& onLine) {
+    for (const probe::Line& line : lines) {
+        if (!outcome.ending.empty()) break;
+        if (line.name == probe::kName) {
+            if (line.value() != std::to_string(probe::kVersion)) {
+                outcome.ending = probe::kError;
+                outcome.endingValue = "the probe speaks protocol version " + line.value() +
+                                      ", this fxhost version " + std::to_string(probe::kVersion) +
+                                      ": rebuild the probe";
+            }
+            continue;
+        }
+        if (line.name == probe::kStarted) {
+            outcome.started = true;
+            continue;
+        }
+        if (isEnding(line.name)) {
+            outcome.ending = line.name;
+            outcome.endingValue = line.value();
+            continue;
+        }
+        if (line.name == probe::kStep) outcome.step = line.value();
+        outcome.lines.push_back(line);
+        if (onLine) onLine(line);
+    }
+}
+
+// The process group of the probe running now: an interrupt that ends fxhost
+// ends it too, as it would a child in fxhost's own group.
+volatile sig_atomic_t runningGroup = 0;
+
+void onInterrupt(int number) {
+    if (runningGroup > 0) kill(-runningGroup, SIGKILL);
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+
+[[noreturn]] void startRunner(const std::vector<std::string>& words, const std::string& output) {
+    setpgid(0, 0);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in >= 0) dup2(in, STDIN_FILENO);
+    if (out >= 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+    }
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    const std::string said = "cannot run " + words[0] + ": " + std::strerror(errno) + "\n";
+    if (write(STDERR_FILENO, said.data(), said.size()) < 0) _exit(127);
+    _exit(127);
+}
+} // namespace
+
+std::string ProbeOutcome::failure(unsigned timeoutSeconds) const {
+    std::string detail;
+    if (ending == probe::kCrash) {
+        detail = "crashed: " + endingValue;
+    } else if (ending == probe::kTimedOut || (stopped && started)) {
+        detail = "did not finish within " + std::to_string(timeoutSeconds) + " s";
+    } else if (stopped) {
+        detail = "the probe did not start within " +
+                 std::to_string((kStartLimit + std::chrono::seconds(timeoutSeconds)).count()) +
+                 " s";
+    } else if (signal != 0) {
+        detail = std::string("crashed: ") + strsignal(signal);
+    } else {
+        detail = "the probe ended with status " + std::to_string(status) + " before reporting";
+        if (!runnerSaid.empty()) detail += " (" + runnerSaid + ")";
+    }
+    if (!step.empty()) detail += ", at " + step;
+    if (!printed.empty()) detail += "; it printed: " + printed;
+    return detail;
+}
+
+ProbeJob::ProbeJob(ProbeProgram program) : program(std::move(program)) {
+    const fs::path jobs = fs::path(this->program.workFolder) / "probe-jobs";
+    std::error_code error;
+    fs::create_directories(jobs, error);
+    std::string pattern = (jobs / "XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        throw HostError("cannot create a folder in " + jobs.string() + ": " + std::strerror(errno));
+    }
+    folder = pattern;
+}
+
+ProbeJob::~ProbeJob() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+std::string ProbeJob::file(const std::string& name) const { return folder + "/" + name; }
+
+std::string ProbeJob::probeFile(const std::string& name) const { return probePath(file(name)); }
+
+std::string ProbeJob::probePath(const std::string& path) const {
+    const std::string absolute = fs::absolute(path).lexically_normal().string();
+    return isWindows(program.target) ? "Z:" + absolute : absolute;
+}
+
+void ProbeJob::writeRequest(const std::string& name, const std::vector<probe::Line>& fields,
+                            unsigned timeoutSeconds, const std::string& printed) const {
+    std::ofstream request(file(name), std::ios::binary | std::ios::trunc);
+    request << probe::greeting();
+    for (const probe::Line& field : fields) request << probe::lineText(field.name, field.values);
+    request << probe::lineText(probe::kTimeout, {std::to_string(timeoutSeconds)});
+    if (!printed.empty()) request << probe::lineText(probe::kPrinted, {probeFile(printed)});
+    request.close();
+    if (!request) throw HostError("cannot write " + file(name));
+}
+
+void ProbeJob::launch(const std::string& request, const std::string& reply, ProbeOutcome& outcome,
+                      const std::function<std::chrono::seconds(bool started)>& limit,
+                      const std::function<void(const probe::Line&)>& onLine) const {
+    std::vector<std::string> words = program.runner;
+    words.push_back(program.path);
+    words.push_back(probeFile(request));
+    words.push_back(probeFile(reply));
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) throw HostError(std::string("cannot start the probe: ") + std::strerror(errno));
+    if (child == 0) startRunner(words, file("runner"));
+    setpgid(child, child);
+    runningGroup = child;
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, onInterrupt);
+
+    ReplyReader reader(file(reply));
+    const auto begun = std::chrono::steady_clock::now();
+    auto startedAt = begun;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        const bool wasStarted = outcome.started;
+        take(outcome, reader.more(), onLine);
+        const auto now = std::chrono::steady_clock::now();
+        if (outcome.started && !wasStarted) startedAt = now;
+        if (ended == child) break;
+        const std::chrono::seconds allowed = limit(outcome.started);
+        if (allowed.count() > 0 && now > (outcome.started ? startedAt : begun) + allowed) {
+            kill(-child, SIGKILL);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            outcome.stopped = true;
+            break;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    // Whatever the probe started goes with it, also when it finished.
+    kill(-child, SIGKILL);
+    runningGroup = 0;
+    take(outcome, reader.more(), onLine);
+    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    outcome.runnerSaid = lastLine(file("runner"));
+}
+
+ProbeOutcome ProbeJob::run(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
+                           const std::function<void(const probe::Line&)>& onLine) const {
+    writeRequest("request", fields, timeoutSeconds, "printed");
+    ProbeOutcome outcome;
+    const auto limit = [timeoutSeconds](bool started) {
+        if (timeoutSeconds == 0) return std::chrono::seconds(0);
+        const std::chrono::seconds own(timeoutSeconds);
+        return started ? own + kGrace : kStartLimit + own;
+    };
+    launch("request", "reply", outcome, limit, onLine);
+    outcome.printed = lastLine(file("printed"));
+    return outcome;
+}
+
+std::vector<ProbeOutcome> ProbeJob::runEach(const std::vector<std::vector<probe::Line>>& requests,
+                                            unsigned timeoutSeconds) const {
+    std::vector<probe::Line> fields{{probe::kCommand, {"batch"}}};
+    const std::string eachLimit =
+        std::to_string(timeoutSeconds > 0 ? timeoutSeconds + kGrace.count() : 0);
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        const std::string name = std::to_string(k);
+        writeRequest(name + ".request", requests[k], timeoutSeconds, name + ".printed");
+        fields.push_back(
+            {probe::kJob, {probeFile(name + ".request"), probeFile(name + ".reply"), eachLimit}});
+    }
+    writeRequest("request", fields, 0, "");
+    ProbeOutcome batch;
+    const auto count = static_cast<long long>(requests.size());
+    const auto limit = [&](bool started) {
+        if (timeoutSeconds == 0) return std::chrono::seconds(0);
+        const std::chrono::seconds all((timeoutSeconds + kGrace.count()) * count);
+        return started ? all + kGrace : kStartLimit + all;
+    };
+    launch("request", "reply", batch, limit, {});
+
+    std::vector<ProbeOutcome> outcomes(requests.size());
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        const std::string name = std::to_string(k);
+        ProbeOutcome& outcome = outcomes[k];
+        take(outcome, ReplyReader(file(name + ".reply")).more(), {});
+        outcome.printed = lastLine(file(name + ".printed"));
+        outcome.runnerSaid = batch.runnerSaid;
+        if (outcome.ending.empty() && batch.ending != probe::kDone) {
+            outcome.stopped = batch.stopped;
+            outcome.status = batch.status;
+            outcome.signal = batch.signal;
+            if (batch.ending == probe::kError) {
+                outcome.ending = probe::kError;
+                outcome.endingValue = batch.endingValue;
+            }
+        }
+    }
+    return outcomes;
+}

@@ -1,0 +1,80 @@
+// One run of a probe: a folder of its own for the request, the reply and the
+// audio files, the probe started through its runner in a process group of
+// its own, and stopped with everything it started when it overruns.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "protocol.h"
+#include "runner.h"
+
+// What came back from one run.
+struct ProbeOutcome {
+    // The reply's lines after the greeting and "started", up to its ending.
+    std::vector<probe::Line> lines;
+    // The ending line's name (done, error, crash or timeout) and value; empty
+    // when the probe ended without one.
+    std::string ending;
+    std::string endingValue;
+    // The last step announced, and the last line the plug-in printed.
+    std::string step;
+    std::string printed;
+    // How the runner ended, when the reply did not say: its exit status or
+    // the signal that ended it, whether fxhost stopped it, and the last line
+    // the runner itself printed.
+    int status = 0;
+    int signal = 0;
+    bool started = false;
+    bool stopped = false;
+    std::string runnerSaid;
+
+    // Why the probe ended without its ending "done" or "error", such as
+    // "crashed: Aborted, at opcode 50; it printed: ...".
+    std::string failure(unsigned timeoutSeconds) const;
+};
+
+class ProbeJob {
+public:
+    // Creates the job's folder in the probe's work folder.
+    explicit ProbeJob(ProbeProgram program);
+    // Removes the folder and everything in it.
+    ~ProbeJob();
+    ProbeJob(const ProbeJob&) = delete;
+    ProbeJob& operator=(const ProbeJob&) = delete;
+
+    // A file in the job's folder, as fxhost names it and as the probe does.
+    std::string file(const std::string& name) const;
+    std::string probeFile(const std::string& name) const;
+    // A path of this machine as the probe names it (Z: before it under wine).
+    std::string probePath(const std::string& path) const;
+
+    // Writes the request (the greeting, then the fields), runs the probe and
+    // waits for it. timeoutSeconds (0: none) limits the probe's own work:
+    // the probe stops itself then, and fxhost stops it a little later. A
+    // runner gets minutes to start (a wine prefix to create, a guest to
+    // boot). onLine sees every reply line as it comes, where the runner
+    // passes the reply on while the probe runs.
+    ProbeOutcome run(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
+                     const std::function<void(const probe::Line&)>& onLine = {}) const;
+    // Runs each request in a probe process of its own, one after another,
+    // through one start of the runner (for a runner slow to start: the
+    // guest); the outcomes come when all have ended.
+    std::vector<ProbeOutcome> runEach(const std::vector<std::vector<probe::Line>>& requests,
+                                      unsigned timeoutSeconds) const;
+
+private:
+    void writeRequest(const std::string& name, const std::vector<probe::Line>& fields,
+                      unsigned timeoutSeconds, const std::string& printed) const;
+    // Starts the runner on the request and collects the reply into outcome
+    // until the runner ends, or stops it once it has run longer than limit
+    // answers (0: no limit), counted from the probe's start once it started.
+    void launch(const std::string& request, const std::string& reply, ProbeOutcome& outcome,
+                const std::function<std::chrono::seconds(bool started)>& limit,
+                const std::function<void(const probe::Line&)>& onLine) const;
+
+    ProbeProgram program;
+    std::string folder;
+};

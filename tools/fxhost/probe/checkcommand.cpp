@@ -1,0 +1,31 @@
+#include "checkstep.h"
+#include "checktable.h"
+#include "commands.h"
+#include "hosterror.h"
+#include "reply.h"
+
+namespace probe {
+namespace {
+void replyStep(const std::string& step) { reply(kStep, {step}); }
+} // namespace
+
+void check(const Request& request) {
+    const NamedCheck* named = findCheck(request.field(kCheck));
+    if (!named) throw HostError("the probe has no check named " + request.field(kCheck));
+    reportStepsTo(replyStep);
+    Findings findings(request.field(kStrict) == "1");
+    try {
+        const PluginLibrary library(request.field(kPlugin));
+        const std::string detail = named->run(library, findings);
+        const std::string warnings = findings.warnings();
+        if (!warnings.empty()) {
+            reply(kResult, {"warn", warnings});
+        } else {
+            reply(kResult, {"pass", detail});
+        }
+    } catch (const std::exception& error) {
+        reply(kResult, {"fail", error.what()});
+    }
+}
+
+} // namespace probe

@@ -1,0 +1,21 @@
+// The probe's commands; each writes its answer to the reply and throws
+// HostError when the plug-in cannot serve it.
+#pragma once
+
+#include "request.h"
+
+namespace probe {
+
+// Loads the library and finds its entry.
+void load(const Request& request);
+// The record's fields, the texts, the parameters, the programs and chunks.
+void info(const Request& request);
+// An audio file through the effect into another.
+void render(const Request& request);
+// One check, by name.
+void check(const Request& request);
+// Several requests, each in a probe process of its own, one after another:
+// one start of a runner that is slow to start serves them all.
+void batch(const Request& request);
+
+} // namespace probe

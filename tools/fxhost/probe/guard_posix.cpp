@@ -1,0 +1,53 @@
+// The guard on Linux: fatal signals and a watchdog thread.
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+#include "guard.h"
+#include "reply.h"
+
+namespace probe {
+namespace {
+struct FatalSignal {
+    int number;
+    const char* line;
+};
+
+// The lines are written as they are: a handler may not format text.
+constexpr FatalSignal kFatalSignals[] = {
+    {SIGSEGV, "crash Segmentation\\sfault\n"}, {SIGABRT, "crash Aborted\n"},
+    {SIGBUS, "crash Bus\\serror\n"},           {SIGFPE, "crash Floating\\spoint\\sexception\n"},
+    {SIGILL, "crash Illegal\\sinstruction\n"},
+};
+
+void onFatalSignal(int number) {
+    for (const FatalSignal& fatal : kFatalSignals) {
+        if (fatal.number == number) replyRaw(fatal.line);
+    }
+    // Ends as the signal ends a process, so that the parent sees it too.
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+} // namespace
+
+void guardProcess(unsigned seconds) {
+    for (const FatalSignal& fatal : kFatalSignals) std::signal(fatal.number, onFatalSignal);
+    if (seconds == 0) return;
+    std::thread([seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        replyRaw("timeout\n");
+        _exit(3);
+    }).detach();
+}
+
+void redirectOutput(const std::string& path) {
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    if (file < 0) return;
+    dup2(file, STDOUT_FILENO);
+    dup2(file, STDERR_FILENO);
+    close(file);
+}
+
+} // namespace probe

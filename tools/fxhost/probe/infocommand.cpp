@@ -1,0 +1,100 @@
+#include <vector>
+
+#include "commands.h"
+#include "hostedeffect.h"
+#include "hostrecorder.h"
+#include "reply.h"
+#include <clipfx/opcodes.h>
+
+namespace probe {
+namespace {
+void recordFields(const AEffect& record) {
+    const std::pair<const char*, VstInt32> fields[] = {
+        {"magic", record.magic},
+        {"numPrograms", record.numPrograms},
+        {"numParams", record.numParams},
+        {"numInputs", record.numInputs},
+        {"numOutputs", record.numOutputs},
+        {"flags", record.flags},
+        {"uniqueID", record.uniqueID},
+        {"version", record.version},
+        {"initialDelay", record.initialDelay},
+    };
+    for (const auto& [name, value] : fields) reply(kRecord, {name, std::to_string(value)});
+}
+
+void identity(const HostedEffect& effect) {
+    reply(kText, {"effect-name", effect.text(effGetEffectName)});
+    reply(kText, {"vendor", effect.text(effGetVendorString)});
+    reply(kText, {"product", effect.text(effGetProductString)});
+    reply(kNumber, {"vendor-version", std::to_string(effect.dispatch(effGetVendorVersion))});
+    reply(kNumber, {"interface-version", std::to_string(effect.dispatch(effGetVstVersion))});
+    reply(kNumber, {"category", std::to_string(effect.dispatch(effGetPlugCategory))});
+    reply(kText, {"program-name", effect.text(effGetProgramName)});
+}
+
+// Each parameter's display and label at grid values evenly spaced from 0 to
+// 1, each parameter set back afterwards.
+void displays(const HostedEffect& effect, long long grid) {
+    if (grid < 2) return;
+    for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
+        const float kept = effect.getParameter(index);
+        for (long long k = 0; k < grid; ++k) {
+            const float value = static_cast<float>(static_cast<double>(k) / (grid - 1));
+            effect.setParameter(index, value);
+            reply(kDisplay,
+                  {std::to_string(index), floatBits(value), effect.text(effGetParamDisplay, index),
+                   effect.text(effGetParamLabel, index)});
+        }
+        effect.setParameter(index, kept);
+    }
+}
+
+void programs(const HostedEffect& effect) {
+    for (VstInt32 index = 0; index < effect.record()->numPrograms; ++index) {
+        char name[256] = {};
+        const VstIntPtr answer = effect.dispatch(effGetProgramNameIndexed, index, 0, name);
+        name[sizeof name - 1] = 0;
+        reply(kProgram, {std::to_string(index), std::to_string(answer), name});
+    }
+}
+
+std::string hexBytes(const void* data, VstIntPtr size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (VstIntPtr k = 0; k < size; ++k) {
+        text += digits[bytes[k] >> 4];
+        text += digits[bytes[k] & 15];
+    }
+    return text;
+}
+
+void chunks(const HostedEffect& effect) {
+    if (!(effect.record()->flags & effFlagsProgramChunks)) return;
+    for (const auto& [kind, isProgram] : {std::pair{"bank", 0}, std::pair{"program", 1}}) {
+        void* data = nullptr;
+        const VstIntPtr size = effect.dispatch(effGetChunk, isProgram, 0, &data);
+        reply(kChunk, {kind, data && size > 0 ? hexBytes(data, size) : ""});
+    }
+}
+} // namespace
+
+void info(const Request& request) {
+    const PluginLibrary library(request.field(kPlugin));
+    const HostedEffect effect(library.entry(), HostRecorder::callback);
+    effect.dispatch(effOpen);
+    recordFields(*effect.record());
+    identity(effect);
+    for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
+        reply(kParameter,
+              {std::to_string(index), floatBits(effect.getParameter(index)),
+               effect.text(effGetParamName, index), effect.text(effGetParamLabel, index),
+               effect.text(effGetParamDisplay, index)});
+    }
+    programs(effect);
+    chunks(effect);
+    displays(effect, request.number(kGrid));
+}
+
+} // namespace probe

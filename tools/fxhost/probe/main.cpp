@@ -1,0 +1,50 @@
+// The probe: loads a plug-in library of this target and makes the host calls
+// fxhost asks for, answering in the protocol of protocol.h. fxhost runs it,
+// one process per request; to hold a check in a debugger, run the probe under
+// one with a request file of your own.
+#include <cstdio>
+#include <exception>
+
+#include "commands.h"
+#include "guard.h"
+#include "hostrecorder.h"
+#include "reply.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s REQUEST REPLY (fxhost runs it; see protocol.h)\n", argv[0]);
+        return 2;
+    }
+    if (!probe::openReply(argv[2])) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+        return 2;
+    }
+    probe::replyRaw(probe::greeting().c_str());
+    try {
+        const probe::Request request(argv[1]);
+        probe::guardProcess(static_cast<unsigned>(request.number(probe::kTimeout)));
+        if (!request.field(probe::kPrinted).empty()) {
+            probe::redirectOutput(request.field(probe::kPrinted));
+        }
+        probe::reply(probe::kStarted);
+        HostRecorder::instance().keepCalls(false);
+        const std::string& command = request.field(probe::kCommand);
+        if (command == "load") {
+            probe::load(request);
+        } else if (command == "info") {
+            probe::info(request);
+        } else if (command == "render") {
+            probe::render(request);
+        } else if (command == "check") {
+            probe::check(request);
+        } else if (command == "batch") {
+            probe::batch(request);
+        } else {
+            throw std::runtime_error("the probe has no command " + command);
+        }
+        probe::reply(probe::kDone);
+    } catch (const std::exception& error) {
+        probe::reply(probe::kError, {error.what()});
+    }
+    return 0;
+}

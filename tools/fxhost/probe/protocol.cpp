@@ -1,0 +1,109 @@
+#include "protocol.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace probe {
+
+const std::string& Line::value(std::size_t index) const {
+    static const std::string none;
+    return index < values.size() ? values[index] : none;
+}
+
+std::string escaped(const std::string& word) {
+    std::string text;
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            text += "\\\\";
+        } else if (c == ' ') {
+            text += "\\s";
+        } else if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\r') {
+            text += "\\r";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            text += hex;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::string unescaped(const std::string& word) {
+    std::string text;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        if (word[k] != '\\' || k + 1 == word.size()) {
+            text += word[k];
+            continue;
+        }
+        const char kind = word[++k];
+        if (kind == 's') {
+            text += ' ';
+        } else if (kind == 'n') {
+            text += '\n';
+        } else if (kind == 'r') {
+            text += '\r';
+        } else if (kind == 'x' && k + 2 < word.size()) {
+            text += static_cast<char>(std::stoi(word.substr(k + 1, 2), nullptr, 16));
+            k += 2;
+        } else {
+            text += kind;
+        }
+    }
+    return text;
+}
+
+std::string lineText(const std::string& name, const std::vector<std::string>& values) {
+    std::string text = name;
+    for (const std::string& value : values) text += ' ' + escaped(value);
+    return text + '\n';
+}
+
+std::vector<Line> parseLines(const std::string& text) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        Line line;
+        std::size_t word = start;
+        bool first = true;
+        for (;;) {
+            const std::size_t space = text.find(' ', word);
+            const std::size_t stop = space < end ? space : end;
+            const std::string part = text.substr(word, stop - word);
+            if (first) {
+                line.name = part;
+            } else {
+                line.values.push_back(unescaped(part));
+            }
+            first = false;
+            if (stop == end) break;
+            word = stop + 1;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string greeting() { return lineText(kName, {std::to_string(kVersion)}); }
+
+std::string floatBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(bits));
+    return text;
+}
+
+float floatOfBits(const std::string& text) {
+    const auto bits = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+} // namespace probe

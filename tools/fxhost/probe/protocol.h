@@ -1,0 +1,114 @@
+// The protocol between fxhost and the probe of one target.
+//
+// fxhost runs the probe as `fxprobe-TARGET REQUEST REPLY`, through the
+// target's runner (wine, the guest, qemu-i386-static or nothing). Every
+// runner passes arguments and files, so the exchange is files: REQUEST is
+// written by fxhost before the probe starts; REPLY is written by the probe,
+// one line at a time as it goes, so that fxhost can tell where the probe was
+// when it crashed or was stopped. Audio travels as files of 32-bit floats,
+// channels interleaved, in the machine's byte order.
+//
+// Both files are lines of words separated by single spaces: the first word
+// names the line, the others are its values, each escaped (see escaped()) so
+// that it holds no space or line break. Both begin with the line
+// "clipfx-probe VERSION"; a probe answers a request of another version with
+// an error line alone.
+//
+// A request holds the command, the plug-in and the command's fields, each a
+// line of its own (see the names below); fields unknown to the probe are
+// ignored, so a new one is added on both sides without a new version. A
+// batch request names other requests, each run by the probe in a process of
+// its own with its own reply, stopped after its SECONDS (0: never): for a
+// runner that is slow to start (the guest), which then starts once for all.
+//
+// A reply holds "started" once the probe runs, then what the command answers
+// ("step" lines announce what a check is about to do), and ends with exactly
+// one line of these: "done"; "error MESSAGE" (the plug-in could not be
+// loaded or refused the request); "crash WHAT" (the plug-in crashed, WHAT
+// names how: "Aborted", "Segmentation fault", "access violation
+// (0xC0000005)"); "timeout" (the time limit passed). A reply without one
+// of them ended without a word.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace probe {
+
+constexpr const char* kName = "clipfx-probe";
+constexpr int kVersion = 1;
+
+// Request fields.
+constexpr const char* kCommand = "command";      // load, info, render, check or batch
+constexpr const char* kPlugin = "plugin";        // the library, as the probe's system names it
+constexpr const char* kTimeout = "timeout";      // seconds before the probe stops itself; 0: none
+constexpr const char* kPrinted = "printed";      // where the plug-in's own output goes
+constexpr const char* kGrid = "grid";            // info: displays at this many values per parameter
+constexpr const char* kInput = "input";          // render: the input audio file
+constexpr const char* kInputName = "input-name"; // render: what messages call it
+constexpr const char* kChannels = "channels";    // render: the input's channels
+constexpr const char* kOutput = "output";        // render: the output audio file
+constexpr const char* kSampleRate = "sample-rate";
+constexpr const char* kBlock = "block";   // render: frames per block
+constexpr const char* kParam = "param";   // INDEX BITS TEXT, set before processing
+constexpr const char* kCheck = "check";   // check: its name
+constexpr const char* kStrict = "strict"; // check: 1 holds the whole contract
+constexpr const char* kJob = "job";       // batch: REQUEST REPLY SECONDS, in order
+
+// Reply lines.
+constexpr const char* kStarted = "started";
+constexpr const char* kStep = "step";
+constexpr const char* kProgress = "progress"; // render: frames done
+constexpr const char* kResult = "result";     // check: pass, warn or fail, and the detail
+constexpr const char* kFinished = "finished"; // batch: the job at this index ended
+constexpr const char* kDone = "done";
+constexpr const char* kError = "error";
+constexpr const char* kCrash = "crash";
+constexpr const char* kTimedOut = "timeout";
+
+// info and render answer these, each line its name and its values:
+//   record FIELD NUMBER       the record's fields: magic, numPrograms, numParams,
+//                             numInputs, numOutputs, flags, uniqueID, version, initialDelay
+//   number NAME NUMBER        vendor-version, interface-version, category
+//   text NAME TEXT            effect-name, vendor, product, program-name
+//   parameter INDEX BITS NAME LABEL DISPLAY   its value, as float bits in hexadecimal
+//   display INDEX BITS DISPLAY LABEL          info: at each grid value
+//   program INDEX ANSWER NAME info: effGetProgramNameIndexed's answer and text
+//   chunk KIND HEX            info: bank and program chunks, where kept
+//   rendered FRAMES OUTPUTS SECONDS           render: SECONDS spent processing
+constexpr const char* kRecord = "record";
+constexpr const char* kNumber = "number";
+constexpr const char* kText = "text";
+constexpr const char* kParameter = "parameter";
+constexpr const char* kDisplay = "display";
+constexpr const char* kProgram = "program";
+constexpr const char* kChunk = "chunk";
+constexpr const char* kRendered = "rendered";
+
+// One line: its name and its values.
+struct Line {
+    std::string name;
+    std::vector<std::string> values;
+
+    // The value at index, or empty.
+    const std::string& value(std::size_t index = 0) const;
+};
+
+// The word with backslash, space, line breaks and bytes that are not
+// printable written as \\, \s, \n, \r and \xNN.
+std::string escaped(const std::string& word);
+std::string unescaped(const std::string& word);
+
+// "name value value...\n", the values escaped.
+std::string lineText(const std::string& name, const std::vector<std::string>& values = {});
+// The lines of a file's text; an unfinished last line is left out.
+std::vector<Line> parseLines(const std::string& text);
+
+// The first line of both files.
+std::string greeting();
+
+// A float as its bits in hexadecimal, and back; exact both ways.
+std::string floatBits(float value);
+float floatOfBits(const std::string& text);
+
+} // namespace probe

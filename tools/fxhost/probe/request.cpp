@@ -1,0 +1,45 @@
+#include "request.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "hosterror.h"
+
+namespace probe {
+
+Request::Request(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw HostError("the probe cannot read its request " + path);
+    lines = parseLines(
+        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    if (lines.empty() || lines.front().name != kName) {
+        throw HostError("the probe's request " + path + " is not a request");
+    }
+    if (lines.front().value() != std::to_string(kVersion)) {
+        throw HostError("the request speaks protocol version " + lines.front().value() +
+                        ", this probe version " + std::to_string(kVersion));
+    }
+}
+
+const std::string& Request::field(const char* name) const {
+    for (const Line& line : lines) {
+        if (line.name == name) return line.value();
+    }
+    static const std::string none;
+    return none;
+}
+
+long long Request::number(const char* name, long long fallback) const {
+    const std::string& text = field(name);
+    return text.empty() ? fallback : std::stoll(text);
+}
+
+std::vector<const Line*> Request::all(const char* name) const {
+    std::vector<const Line*> found;
+    for (const Line& line : lines) {
+        if (line.name == name) found.push_back(&line);
+    }
+    return found;
+}
+
+} // namespace probe

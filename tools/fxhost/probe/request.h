@@ -1,0 +1,28 @@
+// A request as the probe reads it: its fields by name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "protocol.h"
+
+namespace probe {
+
+class Request {
+public:
+    // Reads the request file; throws HostError when it cannot be read or
+    // speaks another version of the protocol.
+    explicit Request(const std::string& path);
+
+    // The first value of the field, or empty when it is missing.
+    const std::string& field(const char* name) const;
+    // The field as a whole number, or fallback when it is missing.
+    long long number(const char* name, long long fallback = 0) const;
+    // Every line of that name, in order.
+    std::vector<const Line*> all(const char* name) const;
+
+private:
+    std::vector<Line> lines;
+};
+
+} // namespace probe
