@@ -46,10 +46,12 @@ constexpr const char* kInputName = "input-name"; // render: what messages call i
 constexpr const char* kChannels = "channels";    // render: the input's channels
 constexpr const char* kOutput = "output";        // render: the output audio file
 constexpr const char* kSampleRate = "sample-rate";
-constexpr const char* kBlock = "block";   // render: frames per block
-constexpr const char* kParam = "param";   // INDEX BITS TEXT, set before processing
-constexpr const char* kCheck = "check";   // check: its name
-constexpr const char* kStrict = "strict"; // check: 1 holds the whole contract
+constexpr const char* kBlock = "block";     // render: frames per block
+constexpr const char* kParam = "param";     // INDEX BITS TEXT: info, render: set first
+constexpr const char* kRestore = "restore"; // info: KIND HEX, a bank or program chunk given
+                                            // to the fresh instance before anything else
+constexpr const char* kCheck = "check";     // check: its name
+constexpr const char* kStrict = "strict";   // check: 1 holds the whole contract
 
 // Reply lines.
 constexpr const char* kStarted = "started";
@@ -101,6 +103,10 @@ std::vector<Line> parseLines(const std::string& text);
 
 // The first line of both files.
 std::string greeting();
+
+// Bytes as two lowercase hexadecimal digits each, and back.
+std::string hexOfBytes(const std::string& bytes);
+std::string bytesOfHex(const std::string& hex);
 
 // A float as its bits in hexadecimal, and back; exact both ways.
 std::string floatBits(float value);
