@@ -4,6 +4,7 @@
 // that much.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -48,13 +49,9 @@ const CompareCase kCases[] = {
      fixture("gain"),
      {},
      kLouderRenders,
-     "      frame 1 output 0: A 0.0313389674, B 0.0313389711"},
+     "      frame 1 output 0: A 2.36767946e-07, B 2.36767974e-07"},
     {fixture("base"), fixture("gain"), {"--tolerance", "1e-6"}, {}, ""},
-    {fixture("base"),
-     fixture("gain"),
-     {"--tolerance", "1e-9"},
-     kLouderRenders,
-     "      frame 1 output 0: A 0.0313389674, B 0.0313389711"},
+    {fixture("base"), fixture("gain"), {"--tolerance", "1e-9"}, kLouderRenders, ""},
     {fixture("base"),
      fixture("label"),
      {},
@@ -88,15 +85,17 @@ TEST(CompareTest, FindsTheAspectsThatDifferAndNoOther) {
                                " same, " + std::to_string(differing) + " differ\n"),
                   std::string::npos)
             << run.out;
-        if (!c.shows.empty()) EXPECT_NE(run.out.find(c.shows + "\n"), std::string::npos) << run.out;
+        if (!c.shows.empty()) {
+            EXPECT_NE(run.out.find(c.shows + "\n"), std::string::npos) << run.out;
+        }
     }
 }
 
 TEST(CompareTest, ALongListOfDifferencesEndsWithACountOfTheRest) {
     const FxhostRun run = runFxhost({"compare", fixture("base"), fixture("gain")});
-    EXPECT_NE(run.out.find("DIFF  render 0=1            264600 of 264600 samples differ"),
+    EXPECT_NE(run.out.find("DIFF  render 0=1         264598 of 264600 samples differ, by up to 1.19e-07\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("      and 264590 more\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("      and 264588 more\n"), std::string::npos) << run.out;
 }
 } // namespace

@@ -27,6 +27,11 @@ std::string quoted(const std::string& text) {
     return result + "\"";
 }
 
+// "1 parameter", "3 parameters".
+std::string counted(std::size_t count, const std::string& what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 std::string sampleText(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
@@ -72,7 +77,7 @@ void compareItem(Aspect& aspect, const std::string& where, bool inA, const std::
 
 void compareParameters(Aspect& aspect, const std::string& prefix,
                        const std::vector<ParameterInfo>& a, const std::vector<ParameterInfo>& b,
-                       bool withNames) {
+                       bool withTexts) {
     for (std::size_t index = 0; index < std::max(a.size(), b.size()); ++index) {
         const bool inA = index < a.size();
         const bool inB = index < b.size();
@@ -80,9 +85,10 @@ void compareParameters(Aspect& aspect, const std::string& prefix,
         const ParameterInfo& pa = inA ? a[index] : none;
         const ParameterInfo& pb = inB ? b[index] : none;
         const std::string where = prefix + "parameter " + std::to_string(index) + " ";
-        if (withNames)
+        if (withTexts) {
             compareItem(aspect, where + "name", inA, quoted(pa.name), inB, quoted(pb.name));
-        compareItem(aspect, where + "label", inA, quoted(pa.label), inB, quoted(pb.label));
+            compareItem(aspect, where + "label", inA, quoted(pa.label), inB, quoted(pb.label));
+        }
         compareItem(aspect, where + "value", inA, shortestText(pa.value), inB,
                     shortestText(pb.value));
         compareItem(aspect, where + "display", inA, quoted(pa.display), inB, quoted(pb.display));
@@ -126,8 +132,8 @@ Aspect compareRecord(const PluginInfo& a, const PluginInfo& b) {
     compareMaps(aspect, "", a.record, b.record, recordValue);
     compareMaps(aspect, "", a.numbers, b.numbers,
                 [](const std::string&, long long value) { return std::to_string(value); });
-    aspect.detail = std::to_string(a.record.size()) + " fields and " +
-                    std::to_string(a.numbers.size()) + " numbers";
+    aspect.detail =
+        counted(a.record.size(), "field") + " and " + counted(a.numbers.size(), "number");
     return aspect;
 }
 
@@ -136,8 +142,9 @@ Aspect compareTexts(const PluginInfo& a, const PluginInfo& b) {
     compareMaps(aspect, "", a.texts, b.texts,
                 [](const std::string&, const std::string& text) { return quoted(text); });
     compareParameters(aspect, "", a.parameters, b.parameters, true);
-    aspect.detail = std::to_string(a.texts.size()) + " texts and the name, label, value and " +
-                    "display of " + std::to_string(a.parameters.size()) + " parameters";
+    aspect.detail = counted(a.texts.size(), "text") +
+                    " and the name, label, value and display of " +
+                    counted(a.parameters.size(), "parameter");
     return aspect;
 }
 
@@ -163,7 +170,7 @@ Aspect compareDisplays(const PluginInfo& a, const PluginInfo& b) {
         compareItem(aspect, where + "label", hasA, hasA ? quoted(foundA->second->label) : "", hasB,
                     hasB ? quoted(foundB->second->label) : "");
     }
-    aspect.detail = std::to_string(keys.size()) + " displays and labels";
+    aspect.detail = "display and label at " + counted(keys.size(), "parameter value");
     return aspect;
 }
 
@@ -180,7 +187,7 @@ Aspect comparePrograms(const PluginInfo& a, const PluginInfo& b) {
                     inA ? std::to_string(a.programs[index].answer) : "", inB,
                     inB ? std::to_string(b.programs[index].answer) : "");
     }
-    aspect.detail = std::to_string(count) + " program names";
+    aspect.detail = counted(count, "program name");
     return aspect;
 }
 

@@ -47,7 +47,8 @@ Aspect comparePrograms(const PluginInfo& a, const PluginInfo& b);
 // The bank and program chunks of fresh instances, byte for byte.
 Aspect compareChunks(const PluginInfo& a, const PluginInfo& b);
 // An instance given the other build's chunk against the instance the chunk
-// came from: the parameters, the program name and the chunk read back.
+// came from: the parameters' values and displays, the program name and the
+// chunk read back.
 void compareRestored(Aspect& aspect, const std::string& kind, const PluginInfo& a,
                      const PluginInfo& b);
 // Two renders of one signal at one setting: bit for bit, or each sample
