@@ -137,10 +137,10 @@ run_thirdparty() {
 # runner: fxhost check --strict on the clip effect of each target, a render of
 # one file through all four that must be bit-identical, fxhost compare of the
 # clip effect of each other target against linux-x86_64's (any difference
-# fails), and the check table on the faulty fixtures of windows-x86 (one
-# guest, where one is needed, serves all of it from build/windows-x86). Each
-# check, the render and each comparison count as a case, the table's cases by
-# its report.
+# fails), and the check table on the faulty fixtures of both Windows targets
+# (one guest, where one is needed, serves all of windows-x86 from
+# build/windows-x86). Each check, the render and each comparison count as a
+# case, the tables' cases by their reports.
 probe_targets=(linux-x86_64 linux-i386 windows-x64 windows-x86)
 
 clip_effect() {
@@ -159,7 +159,7 @@ render_everywhere() {
 }
 
 run_probes() {
-    local start=$SECONDS fxhost=build/linux-x86_64/fxhost target input
+    local start=$SECONDS fxhost=build/linux-x86_64/fxhost target input report
     local out=build/probes settings=(--param 0=0.4 --param 1=0.55 --param 2=0.7)
     echo "== fxhost on every target"
     rm -rf "$out"
@@ -199,17 +199,19 @@ run_probes() {
     done
     record probes "$run" "$passed" "$((SECONDS - start))"
 
-    start=$SECONDS
-    local report=$out/windows-x86-table.xml
-    FXHOST_WINDOWS_FIXTURES=$PWD/build/windows-x86/tests GTEST_OUTPUT=xml:$report \
-        build/linux-x86_64/tests/fxhost_tests --gtest_filter='CheckTest.EachFault*'
-    if [[ -f $report ]]; then
-        run=$(report_attribute "$report" tests)
-        passed=$((run - $(report_attribute "$report" failures) - $(report_attribute "$report" errors)))
-    else
-        run=1 passed=0
-    fi
-    record "check table windows-x86" "$run" "$passed" "$((SECONDS - start))"
+    for target in windows-x64 windows-x86; do
+        start=$SECONDS
+        report=$out/$target-table.xml
+        FXHOST_WINDOWS_FIXTURES=$PWD/build/$target/tests GTEST_OUTPUT=xml:$report \
+            build/linux-x86_64/tests/fxhost_tests --gtest_filter='CheckTest.EachFault*'
+        if [[ -f $report ]]; then
+            run=$(report_attribute "$report" tests)
+            passed=$((run - $(report_attribute "$report" failures) - $(report_attribute "$report" errors)))
+        else
+            run=1 passed=0
+        fi
+        record "check table $target" "$run" "$passed" "$((SECONDS - start))"
+    done
 }
 
 run_preset linux-x86_64

@@ -15,38 +15,39 @@ const char* levelText(Level level) {
     return "FAIL";
 }
 
-// Runs the check in a probe process of its own, which loads the library
-// afresh and is stopped after the time limit.
-CheckResult runCheck(const PluginProbe& plugin, const NamedCheck& named,
-                     const CheckOptions& options) {
-    CheckResult result = plugin.check(named.name, {{probe::kStrict, {options.strict ? "1" : "0"}}},
-                                      options.timeoutSeconds);
-    if (named.beyondHosts && !options.strict && result.level == Level::fail) {
-        return {Level::warn, result.detail + " (no host does this)"};
-    }
-    return result;
-}
 } // namespace
 
 bool check(const std::string& plugin, const CheckOptions& options) {
     const PluginProbe probe(plugin);
-    // Loaded in a probe first, so that a library whose start-up crashes is
-    // an error, not a report.
-    probe.load(options.timeoutSeconds);
-    std::printf("checking %s%s\n", plugin.c_str(), options.strict ? " (strict)" : "");
-    std::fflush(stdout);
+    const auto& table = checkTable();
+    std::vector<std::string> names;
+    for (const NamedCheck& named : table) names.push_back(named.name);
     int counts[3] = {};
-    const auto& checks = checkTable();
-    for (const NamedCheck& named : checks) {
-        const CheckResult result = runCheck(probe, named, options);
-        ++counts[static_cast<int>(result.level)];
-        std::printf("%s  %-17s %s\n", levelText(result.level), named.name, result.detail.c_str());
-        std::fflush(stdout);
-        if (&named == &checks.front() && result.level == Level::fail) {
-            std::printf("the record is unusable, so the other checks were not run\n");
-            break;
-        }
-    }
+    // The library is loaded first, so that one whose start-up crashes is an
+    // error, not a report; each check then runs in a probe process of its
+    // own, which loads the library afresh and is stopped after the time limit.
+    bool heading = false;
+    probe.checks(names, {{probe::kStrict, {options.strict ? "1" : "0"}}}, options.timeoutSeconds,
+                 [&](std::size_t index, CheckResult result) {
+                     if (!heading) {
+                         std::printf("checking %s%s\n", plugin.c_str(),
+                                     options.strict ? " (strict)" : "");
+                         heading = true;
+                     }
+                     const NamedCheck& named = table[index];
+                     if (named.beyondHosts && !options.strict && result.level == Level::fail) {
+                         result = {Level::warn, result.detail + " (no host does this)"};
+                     }
+                     ++counts[static_cast<int>(result.level)];
+                     std::printf("%s  %-17s %s\n", levelText(result.level), named.name,
+                                 result.detail.c_str());
+                     std::fflush(stdout);
+                     if (index == 0 && result.level == Level::fail) {
+                         std::printf("the record is unusable, so the other checks were not run\n");
+                         return false;
+                     }
+                     return true;
+                 });
     const int run = counts[0] + counts[1] + counts[2];
     std::printf("%d checks: %d passed, %d warned, %d failed\n", run,
                 counts[static_cast<int>(Level::pass)], counts[static_cast<int>(Level::warn)],

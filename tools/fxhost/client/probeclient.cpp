@@ -35,10 +35,9 @@ std::vector<probe::Line> request(const ProbeJob& job, const char* command,
 
 // Runs the job and answers its lines; throws HostError when the probe did not
 // end with "done".
-std::vector<probe::Line> completed(const ProbeJob& job, const std::string& plugin,
-                                   const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
-                                   const std::function<void(const probe::Line&)>& onLine = {}) {
-    const ProbeOutcome outcome = job.run(fields, timeoutSeconds, onLine);
+const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,
+                                                 const std::string& plugin,
+                                                 unsigned timeoutSeconds) {
     const std::string seen = job.probePath(plugin);
     if (outcome.ending == probe::kDone) return outcome.lines;
     if (outcome.ending == probe::kError) {
@@ -46,6 +45,39 @@ std::vector<probe::Line> completed(const ProbeJob& job, const std::string& plugi
     }
     throw HostError(plugin + ": " + replaced(outcome.failure(timeoutSeconds), seen, plugin));
 }
+
+std::vector<probe::Line> completed(const ProbeJob& job, const std::string& plugin,
+                                   const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
+                                   const std::function<void(const probe::Line&)>& onLine = {}) {
+    return completedOutcome(job, job.run(fields, timeoutSeconds, onLine), plugin, timeoutSeconds);
+}
+
+std::vector<probe::Line> checkRequest(const ProbeJob& job, const std::string& plugin,
+                                      const std::string& name,
+                                      const std::vector<probe::Line>& fields) {
+    std::vector<probe::Line> all = request(job, "check", plugin);
+    all.push_back({probe::kCheck, {name}});
+    all.insert(all.end(), fields.begin(), fields.end());
+    return all;
+}
+
+// The check's result, or its failure when the probe gave none.
+CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
+                        unsigned timeoutSeconds) {
+    const std::string seen = job.probePath(plugin);
+    for (const probe::Line& line : outcome.lines) {
+        if (line.name != probe::kResult) continue;
+        const Level level = line.value(0) == "pass"   ? Level::pass
+                            : line.value(0) == "warn" ? Level::warn
+                                                      : Level::fail;
+        return {level, replaced(line.value(1), seen, plugin)};
+    }
+    if (outcome.ending == probe::kError) {
+        return {Level::fail, replaced(outcome.endingValue, seen, plugin)};
+    }
+    return {Level::fail, replaced(outcome.failure(timeoutSeconds), seen, plugin)};
+}
+
 void addSettings(std::vector<probe::Line>& fields, const std::vector<ParameterSetting>& settings) {
     for (const ParameterSetting& setting : settings) {
         fields.push_back(
@@ -151,20 +183,29 @@ RenderResult PluginProbe::render(const RenderRequest& renderRequest) const {
 CheckResult PluginProbe::check(const std::string& name, const std::vector<probe::Line>& fields,
                                unsigned timeoutSeconds) const {
     const ProbeJob job(program);
-    std::vector<probe::Line> all = request(job, "check", plugin);
-    all.push_back({probe::kCheck, {name}});
-    all.insert(all.end(), fields.begin(), fields.end());
-    const ProbeOutcome outcome = job.run(all, timeoutSeconds);
-    const std::string seen = job.probePath(plugin);
-    for (const probe::Line& line : outcome.lines) {
-        if (line.name != probe::kResult) continue;
-        const Level level = line.value(0) == "pass"   ? Level::pass
-                            : line.value(0) == "warn" ? Level::warn
-                                                      : Level::fail;
-        return {level, replaced(line.value(1), seen, plugin)};
+    return checkResult(job, job.run(checkRequest(job, plugin, name, fields), timeoutSeconds),
+                       plugin, timeoutSeconds);
+}
+
+void PluginProbe::checks(
+    const std::vector<std::string>& names, const std::vector<probe::Line>& fields,
+    unsigned timeoutSeconds,
+    const std::function<bool(std::size_t index, const CheckResult&)>& report) const {
+    if (!program.slowStart) {
+        load(timeoutSeconds);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            if (!report(k, check(names[k], fields, timeoutSeconds))) return;
+        }
+        return;
     }
-    if (outcome.ending == probe::kError) {
-        return {Level::fail, replaced(outcome.endingValue, seen, plugin)};
+    const ProbeJob job(program);
+    std::vector<std::vector<probe::Line>> requests{request(job, "load", plugin)};
+    for (const std::string& name : names) {
+        requests.push_back(checkRequest(job, plugin, name, fields));
     }
-    return {Level::fail, replaced(outcome.failure(timeoutSeconds), seen, plugin)};
+    const std::vector<ProbeOutcome> outcomes = job.runEach(requests, timeoutSeconds);
+    completedOutcome(job, outcomes.front(), plugin, timeoutSeconds);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (!report(k, checkResult(job, outcomes[k + 1], plugin, timeoutSeconds))) return;
+    }
 }

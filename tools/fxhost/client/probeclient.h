@@ -125,6 +125,14 @@ public:
     // check.
     CheckResult check(const std::string& name, const std::vector<probe::Line>& fields,
                       unsigned timeoutSeconds) const;
+    // Loads the library, then runs the checks of those names, each in a probe
+    // process of its own, and hands each result to report as it comes, in
+    // order, until report answers false. Where the runner is slow to start
+    // (the guest), all run in one start of it and come at its end. Throws
+    // HostError when the library cannot be loaded.
+    void checks(const std::vector<std::string>& names, const std::vector<probe::Line>& fields,
+                unsigned timeoutSeconds,
+                const std::function<bool(std::size_t index, const CheckResult&)>& report) const;
 
 private:
     std::string plugin;

@@ -82,6 +82,45 @@ private:
     std::size_t offset = 0;
 };
 
+// Takes the reply's lines into the outcome, up to its ending.
+void take(ProbeOutcome& outcome, const std::vector<probe::Line>& lines,
+          const std::function<void(const probe::Line&)>& onLine) {
+    for (const probe::Line& line : lines) {
+        if (!outcome.ending.empty()) break;
+        if (line.name == probe::kName) {
+            if (line.value() != std::to_string(probe::kVersion)) {
+                outcome.ending = probe::kError;
+                outcome.endingValue = "the probe speaks protocol version " + line.value() +
+                                      ", this fxhost version " + std::to_string(probe::kVersion) +
+                                      ": rebuild the probe";
+            }
+            continue;
+        }
+        if (line.name == probe::kStarted) {
+            outcome.started = true;
+            continue;
+        }
+        if (isEnding(line.name)) {
+            outcome.ending = line.name;
+            outcome.endingValue = line.value();
+            continue;
+        }
+        if (line.name == probe::kStep) outcome.step = line.value();
+        outcome.lines.push_back(line);
+        if (onLine) onLine(line);
+    }
+}
+
+// The process group of the probe running now: an interrupt that ends fxhost
+// ends it too, as it would a child in fxhost's own group.
+volatile sig_atomic_t runningGroup = 0;
+
+void onInterrupt(int number) {
+    if (runningGroup > 0) kill(-runningGroup, SIGKILL);
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+
 [[noreturn]] void startRunner(const std::vector<std::string>& words, const std::string& output) {
     setpgid(0, 0);
     const int in = open("/dev/null", O_RDONLY);
@@ -147,72 +186,46 @@ std::string ProbeJob::probePath(const std::string& path) const {
     return isWindows(program.target) ? "Z:" + absolute : absolute;
 }
 
-ProbeOutcome ProbeJob::run(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
-                           const std::function<void(const probe::Line&)>& onLine) const {
-    {
-        std::ofstream request(file("request"), std::ios::binary | std::ios::trunc);
-        request << probe::greeting();
-        for (const probe::Line& field : fields)
-            request << probe::lineText(field.name, field.values);
-        request << probe::lineText(probe::kTimeout, {std::to_string(timeoutSeconds)});
-        request << probe::lineText(probe::kPrinted, {probeFile("printed")});
-        request.close();
-        if (!request) throw HostError("cannot write " + file("request"));
-    }
+void ProbeJob::writeRequest(const std::string& name, const std::vector<probe::Line>& fields,
+                            unsigned timeoutSeconds, const std::string& printed) const {
+    std::ofstream request(file(name), std::ios::binary | std::ios::trunc);
+    request << probe::greeting();
+    for (const probe::Line& field : fields) request << probe::lineText(field.name, field.values);
+    request << probe::lineText(probe::kTimeout, {std::to_string(timeoutSeconds)});
+    if (!printed.empty()) request << probe::lineText(probe::kPrinted, {probeFile(printed)});
+    request.close();
+    if (!request) throw HostError("cannot write " + file(name));
+}
+
+void ProbeJob::launch(const std::string& request, const std::string& reply, ProbeOutcome& outcome,
+                      const std::function<std::chrono::seconds(bool started)>& limit,
+                      const std::function<void(const probe::Line&)>& onLine) const {
     std::vector<std::string> words = program.runner;
     words.push_back(program.path);
-    words.push_back(probeFile("request"));
-    words.push_back(probeFile("reply"));
+    words.push_back(probeFile(request));
+    words.push_back(probeFile(reply));
 
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) throw HostError(std::string("cannot start the probe: ") + std::strerror(errno));
     if (child == 0) startRunner(words, file("runner"));
     setpgid(child, child);
+    runningGroup = child;
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, onInterrupt);
 
-    ProbeOutcome outcome;
-    ReplyReader reader(file("reply"));
-    const auto take = [&](const std::vector<probe::Line>& lines) {
-        for (const probe::Line& line : lines) {
-            if (!outcome.ending.empty()) break;
-            if (line.name == probe::kName) {
-                if (line.value() != std::to_string(probe::kVersion)) {
-                    outcome.ending = probe::kError;
-                    outcome.endingValue = program.path + " speaks protocol version " +
-                                          line.value() + ", this fxhost version " +
-                                          std::to_string(probe::kVersion) + ": rebuild it";
-                }
-                continue;
-            }
-            if (line.name == probe::kStarted) {
-                outcome.started = true;
-                continue;
-            }
-            if (isEnding(line.name)) {
-                outcome.ending = line.name;
-                outcome.endingValue = line.value();
-                continue;
-            }
-            if (line.name == probe::kStep) outcome.step = line.value();
-            outcome.lines.push_back(line);
-            if (onLine) onLine(line);
-        }
-    };
+    ReplyReader reader(file(reply));
     const auto begun = std::chrono::steady_clock::now();
     auto startedAt = begun;
     int status = 0;
     for (;;) {
         const pid_t ended = waitpid(child, &status, WNOHANG);
         const bool wasStarted = outcome.started;
-        take(reader.more());
+        take(outcome, reader.more(), onLine);
         const auto now = std::chrono::steady_clock::now();
         if (outcome.started && !wasStarted) startedAt = now;
         if (ended == child) break;
-        const auto limit = std::chrono::seconds(timeoutSeconds);
-        const bool overran =
-            timeoutSeconds > 0 && (outcome.started ? now > startedAt + limit + kGrace
-                                                   : now > begun + kStartLimit + limit);
-        if (overran) {
+        const std::chrono::seconds allowed = limit(outcome.started);
+        if (allowed.count() > 0 && now > (outcome.started ? startedAt : begun) + allowed) {
             kill(-child, SIGKILL);
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
@@ -223,10 +236,64 @@ ProbeOutcome ProbeJob::run(const std::vector<probe::Line>& fields, unsigned time
     }
     // Whatever the probe started goes with it, also when it finished.
     kill(-child, SIGKILL);
-    take(reader.more());
+    runningGroup = 0;
+    take(outcome, reader.more(), onLine);
     if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-    outcome.printed = lastLine(file("printed"));
     outcome.runnerSaid = lastLine(file("runner"));
+}
+
+ProbeOutcome ProbeJob::run(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
+                           const std::function<void(const probe::Line&)>& onLine) const {
+    writeRequest("request", fields, timeoutSeconds, "printed");
+    ProbeOutcome outcome;
+    const auto limit = [timeoutSeconds](bool started) {
+        if (timeoutSeconds == 0) return std::chrono::seconds(0);
+        const std::chrono::seconds own(timeoutSeconds);
+        return started ? own + kGrace : kStartLimit + own;
+    };
+    launch("request", "reply", outcome, limit, onLine);
+    outcome.printed = lastLine(file("printed"));
     return outcome;
+}
+
+std::vector<ProbeOutcome> ProbeJob::runEach(const std::vector<std::vector<probe::Line>>& requests,
+                                            unsigned timeoutSeconds) const {
+    std::vector<probe::Line> fields{{probe::kCommand, {"batch"}}};
+    const std::string eachLimit =
+        std::to_string(timeoutSeconds > 0 ? timeoutSeconds + kGrace.count() : 0);
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        const std::string name = std::to_string(k);
+        writeRequest(name + ".request", requests[k], timeoutSeconds, name + ".printed");
+        fields.push_back(
+            {probe::kJob, {probeFile(name + ".request"), probeFile(name + ".reply"), eachLimit}});
+    }
+    writeRequest("request", fields, 0, "");
+    ProbeOutcome batch;
+    const auto count = static_cast<long long>(requests.size());
+    const auto limit = [&](bool started) {
+        if (timeoutSeconds == 0) return std::chrono::seconds(0);
+        const std::chrono::seconds all((timeoutSeconds + kGrace.count()) * count);
+        return started ? all + kGrace : kStartLimit + all;
+    };
+    launch("request", "reply", batch, limit, {});
+
+    std::vector<ProbeOutcome> outcomes(requests.size());
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        const std::string name = std::to_string(k);
+        ProbeOutcome& outcome = outcomes[k];
+        take(outcome, ReplyReader(file(name + ".reply")).more(), {});
+        outcome.printed = lastLine(file(name + ".printed"));
+        outcome.runnerSaid = batch.runnerSaid;
+        if (outcome.ending.empty() && batch.ending != probe::kDone) {
+            outcome.stopped = batch.stopped;
+            outcome.status = batch.status;
+            outcome.signal = batch.signal;
+            if (batch.ending == probe::kError) {
+                outcome.ending = probe::kError;
+                outcome.endingValue = batch.endingValue;
+            }
+        }
+    }
+    return outcomes;
 }

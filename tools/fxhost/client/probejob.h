@@ -3,6 +3,7 @@
 // its own, and stopped with everything it started when it overruns.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,8 +59,22 @@ public:
     // passes the reply on while the probe runs.
     ProbeOutcome run(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
                      const std::function<void(const probe::Line&)>& onLine = {}) const;
+    // Runs each request in a probe process of its own, one after another,
+    // through one start of the runner (for a runner slow to start: the
+    // guest); the outcomes come when all have ended.
+    std::vector<ProbeOutcome> runEach(const std::vector<std::vector<probe::Line>>& requests,
+                                      unsigned timeoutSeconds) const;
 
 private:
+    void writeRequest(const std::string& name, const std::vector<probe::Line>& fields,
+                      unsigned timeoutSeconds, const std::string& printed) const;
+    // Starts the runner on the request and collects the reply into outcome
+    // until the runner ends, or stops it once it has run longer than limit
+    // answers (0: no limit), counted from the probe's start once it started.
+    void launch(const std::string& request, const std::string& reply, ProbeOutcome& outcome,
+                const std::function<std::chrono::seconds(bool started)>& limit,
+                const std::function<void(const probe::Line&)>& onLine) const;
+
     ProbeProgram program;
     std::string folder;
 };

@@ -99,7 +99,7 @@ bool onPath(const char* program) {
 void setProbeFolders(const std::vector<std::string>& folders) { extraFolders = folders; }
 
 ProbeProgram findProbe(Target target) {
-    ProbeProgram program{target, "", {}, ""};
+    ProbeProgram program{target, "", {}, "", false};
     std::string searched;
     for (const fs::path& folder : searchFolders(target)) {
         const fs::path candidate = folder / probeName(target);

@@ -18,6 +18,9 @@ struct ProbeProgram {
     // Where the runner keeps its state (wine prefix, guest) and the jobs'
     // files go: a folder the probe sees and may write.
     std::string workFolder;
+    // Whether each start of the runner costs seconds (the guest): requests
+    // then go in batches.
+    bool slowStart = false;
 };
 
 // Folders searched for probes before fxhost's own places.

@@ -14,5 +14,8 @@ void info(const Request& request);
 void render(const Request& request);
 // One check, by name.
 void check(const Request& request);
+// Several requests, each in a probe process of its own, one after another:
+// one start of a runner that is slow to start serves them all.
+void batch(const Request& request);
 
 } // namespace probe

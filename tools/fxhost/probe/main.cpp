@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
             probe::render(request);
         } else if (command == "check") {
             probe::check(request);
+        } else if (command == "batch") {
+            probe::batch(request);
         } else {
             throw std::runtime_error("the probe has no command " + command);
         }

@@ -16,7 +16,10 @@
 //
 // A request holds the command, the plug-in and the command's fields, each a
 // line of its own (see the names below); fields unknown to the probe are
-// ignored, so a new one is added on both sides without a new version.
+// ignored, so a new one is added on both sides without a new version. A
+// batch request names other requests, each run by the probe in a process of
+// its own with its own reply, stopped after its SECONDS (0: never): for a
+// runner that is slow to start (the guest), which then starts once for all.
 //
 // A reply holds "started" once the probe runs, then what the command answers
 // ("step" lines announce what a check is about to do), and ends with exactly
@@ -36,7 +39,7 @@ constexpr const char* kName = "clipfx-probe";
 constexpr int kVersion = 1;
 
 // Request fields.
-constexpr const char* kCommand = "command";      // load, info, render or check
+constexpr const char* kCommand = "command";      // load, info, render, check or batch
 constexpr const char* kPlugin = "plugin";        // the library, as the probe's system names it
 constexpr const char* kTimeout = "timeout";      // seconds before the probe stops itself; 0: none
 constexpr const char* kPrinted = "printed";      // where the plug-in's own output goes
@@ -52,12 +55,14 @@ constexpr const char* kRestore = "restore"; // info: KIND HEX, a bank or program
                                             // to the fresh instance before anything else
 constexpr const char* kCheck = "check";     // check: its name
 constexpr const char* kStrict = "strict";   // check: 1 holds the whole contract
+constexpr const char* kJob = "job";         // batch: REQUEST REPLY SECONDS, in order
 
 // Reply lines.
 constexpr const char* kStarted = "started";
 constexpr const char* kStep = "step";
 constexpr const char* kProgress = "progress"; // render: frames done
 constexpr const char* kResult = "result";     // check: pass, warn or fail, and the detail
+constexpr const char* kFinished = "finished"; // batch: the job at this index ended
 constexpr const char* kDone = "done";
 constexpr const char* kError = "error";
 constexpr const char* kCrash = "crash";
