@@ -1,7 +1,7 @@
 #include "compare.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "audiosource.h"
@@ -57,7 +57,8 @@ std::vector<ParameterSetting> movedSettings(const PluginInfo& fresh) {
 
 class Comparison {
 public:
-    Comparison(const CompareOptions& options) : options(options), a(options.a), b(options.b) {}
+    explicit Comparison(const CompareOptions& options)
+        : options(options), a(options.a), b(options.b) {}
 
     bool run() {
         a.load(kLoadTimeout);
