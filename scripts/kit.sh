@@ -117,10 +117,15 @@ check "example windows-x86" build_example "$windows" "$scratch/gain-windows" \
 check "example DLL" bash scripts/check-dll.sh i686-w64-mingw32-objdump \
     "$scratch/gain-windows/gain.dll" i386
 # The installed fxhost checks the DLL through the probe the kit installed
-# beside it, under 32-bit wine. Its wine prefix (and guest, where one is
-# needed) stays in the build folder from one run to the next.
-check "example check windows-x86" env XDG_CACHE_HOME="$repo/build/kit-cache" \
-    "$fxhost" check --strict "$scratch/gain-windows/gain.dll"
+# beside it, under 32-bit wine. An installed probe keeps its runner's state in
+# the user's cache; here that is the windows-x86 build folder, so the wine
+# prefix (and the guest, where one is needed) of its test suites serve.
+check_windows_example() {
+    mkdir -p "$scratch/cache/clipfx"
+    ln -sfn "$repo/build/windows-x86" "$scratch/cache/clipfx/windows-x86"
+    XDG_CACHE_HOME=$scratch/cache "$fxhost" check --strict "$scratch/gain-windows/gain.dll"
+}
+check "example check windows-x86" check_windows_example
 
 check "clip effect install" install_clip_effect
 check "release windows-x86" release_archive windows-x86 i686-w64-mingw32-objdump i386

@@ -199,10 +199,14 @@ run_probes() {
     done
     record probes "$run" "$passed" "$((SECONDS - start))"
 
+    # Each check's time limit: 2 s, so that the hanging fixture is stopped
+    # soon; for 32-bit Windows the default 60 s, as its probe may run in the
+    # guest, on an emulated processor.
     for target in windows-x64 windows-x86; do
         start=$SECONDS
         report=$out/$target-table.xml
         FXHOST_WINDOWS_FIXTURES=$PWD/build/$target/tests GTEST_OUTPUT=xml:$report \
+            FXHOST_CHECK_TIMEOUT=$([[ $target == windows-x86 ]] && echo 60 || echo 2) \
             build/linux-x86_64/tests/fxhost_tests --gtest_filter='CheckTest.EachFault*'
         if [[ -f $report ]]; then
             run=$(report_attribute "$report" tests)

@@ -106,11 +106,18 @@ const FaultCase kFaultCases[] = {
     {"fault_unstableOnChange", "threads", "FAIL", "FAIL", "sample 0 is not finite"},
 };
 
+// The time limit of each check: short, so that the hanging plug-in is
+// stopped soon, unless FXHOST_CHECK_TIMEOUT gives one for a slow runner (the
+// guest emulates the processor).
+std::string timeLimit() {
+    const char* given = std::getenv("FXHOST_CHECK_TIMEOUT");
+    return given ? given : "2";
+}
+
 // Runs fxhost check on the case's plug-in and verifies its line and that
 // every other check passed (or failed with the same fault).
 void verify(const FaultCase& c, bool strict) {
-    // Short enough that the hanging plug-in is stopped soon.
-    std::vector<std::string> arguments{"check", fixture(c.fixture), "--timeout", "2"};
+    std::vector<std::string> arguments{"check", fixture(c.fixture), "--timeout", timeLimit()};
     if (strict) arguments.push_back("--strict");
     const FxhostRun run = runFxhost(arguments);
     const std::string level = strict ? c.strictLevel : c.level;
@@ -120,7 +127,12 @@ void verify(const FaultCase& c, bool strict) {
     EXPECT_EQ(line.substr(0, 4), level) << line;
     // A stepped parameter passes with a note; the message is what strict says.
     if (level != "PASS") {
-        EXPECT_NE(line.find(c.message), std::string::npos) << line;
+        std::string message = c.message;
+        const std::string defaultLimit = "within 2 s";
+        if (const auto at = message.find(defaultLimit); at != std::string::npos) {
+            message.replace(at, defaultLimit.size(), "within " + timeLimit() + " s");
+        }
+        EXPECT_NE(line.find(message), std::string::npos) << line;
     }
     bool failed = level == "FAIL";
     for (const auto& [name, other] : lines) {

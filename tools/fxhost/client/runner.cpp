@@ -142,6 +142,7 @@ ProbeProgram findProbe(Target target) {
                     "this kernel runs no 32-bit programs, so 32-bit wine runs in a qemu guest, "
                     "whose kernel is missing (" +
                         (scripts / "guest-kernel.sh").string() + " fetches it)");
+            program.slowStart = true;
         }
         program.runner = {(scripts / "windows-x86.sh").string(), work.string()};
         break;

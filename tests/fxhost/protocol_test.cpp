@@ -1,0 +1,36 @@
+// The probe protocol's lines carry any text exactly: spaces, line breaks,
+// backslashes, bytes that are not printable and empty values all come back
+// as they went, in their places.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "protocol.h"
+
+namespace {
+TEST(ProtocolTest, LinesCarryEveryTextExactly) {
+    const std::vector<std::vector<std::string>> cases{
+        {"plain", "two words", "a\\s literal", "line\nbreak\r"},
+        {"", "empty first and last", ""},
+        {std::string("\0\x01\x7f\xff", 4), "\\x41", "tab\there"},
+        {},
+    };
+    std::string text = probe::greeting();
+    for (const auto& values : cases) text += probe::lineText("text", values);
+    const std::vector<probe::Line> lines = probe::parseLines(text + "unfinished");
+    ASSERT_EQ(lines.size(), cases.size() + 1);
+    EXPECT_EQ(lines[0].name, probe::kName);
+    EXPECT_EQ(lines[0].value(), std::to_string(probe::kVersion));
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        EXPECT_EQ(lines[k + 1].name, "text");
+        EXPECT_EQ(lines[k + 1].values, cases[k]) << k;
+    }
+}
+
+TEST(ProtocolTest, FloatsTravelAsTheirBits) {
+    for (const float value : {0.0f, -0.0f, 0.1f, 1.0f, 1e-45f, 3.4028235e38f}) {
+        const float back = probe::floatOfBits(probe::floatBits(value));
+        EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0) << value;
+    }
+}
+} // namespace
