@@ -162,10 +162,12 @@ run_thirdparty() {
 
 # fxhost on the plug-ins of every target, through each target's probe and
 # runner: fxhost check --strict on the clip effect of each target, a render of
-# one file through all four that must be bit-identical, and the check table
-# on the faulty fixtures of both Windows targets (one guest, where one is
-# needed, serves all of windows-x86 from build/windows-x86). Each check and
-# the render count as a case, the tables' cases by their reports.
+# one file through all four that must be bit-identical, fxhost compare of the
+# clip effect of each other target against linux-x86_64's (any difference
+# fails), and the check table on the faulty fixtures of both Windows targets
+# (one guest, where one is needed, serves all of windows-x86 from
+# build/windows-x86). Each check, the render and each comparison count as a
+# case, the tables' cases by their reports.
 probe_targets=(linux-x86_64 linux-i386 windows-x64 windows-x86)
 
 clip_effect() {
@@ -211,6 +213,17 @@ run_probes() {
         echo "FAIL  render bit-identical on ${probe_targets[*]}"
         sed 's/^/      /' "$out/render.log"
     fi
+    for target in "${probe_targets[@]:1}"; do
+        run=$((run + 1))
+        if "$fxhost" compare build/linux-x86_64/clipfx.so "$(clip_effect "$target")" \
+            >"$out/compare-$target.log" 2>&1; then
+            passed=$((passed + 1))
+            echo "PASS  compare linux-x86_64 $target"
+        else
+            echo "FAIL  compare linux-x86_64 $target"
+            sed 's/^/      /' "$out/compare-$target.log"
+        fi
+    done
     record probes "$run" "$passed" "$((SECONDS - start))"
 
     # Each check's time limit: 2 s, so that the hanging fixture is stopped

@@ -1,6 +1,6 @@
 // The probe protocol's lines carry any text exactly: spaces, line breaks,
 // backslashes, bytes that are not printable and empty values all come back
-// as they went, in their places.
+// as they went, in their places; floats and chunks' bytes exactly too.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,5 +32,13 @@ TEST(ProtocolTest, FloatsTravelAsTheirBits) {
         const float back = probe::floatOfBits(probe::floatBits(value));
         EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0) << value;
     }
+}
+
+TEST(ProtocolTest, ChunksTravelAsHexadecimalBytes) {
+    std::string every;
+    for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+    EXPECT_EQ(probe::hexOfBytes(std::string("\x00\x7f\xff", 3)), "007fff");
+    EXPECT_EQ(probe::bytesOfHex(probe::hexOfBytes(every)), every);
+    EXPECT_EQ(probe::bytesOfHex(""), "");
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "check.h"
+#include "compare.h"
 #include "curve.h"
 #include "info.h"
 #include "render.h"
@@ -39,7 +40,8 @@ std::vector<ParameterSetting> parameterSettings(const std::vector<std::string>& 
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"fxhost: loads a plug-in library and shows, renders, plots or checks its effect"};
+    CLI::App app{
+        "fxhost: loads a plug-in library and shows, renders, plots, checks or compares its effect"};
     app.require_subcommand(1);
     app.formatter(std::make_shared<UsageFormatter>());
     std::string probeFolder;
@@ -99,6 +101,21 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::Range(1, 3600));
 
+    CompareOptions compareOptions;
+    double tolerance = 0.0;
+    CLI::App* compareCommand = app.add_subcommand(
+        "compare", "hold two builds of a plug-in against each other (such as two targets'): "
+                   "record, texts, displays, programs, chunks and renders; exit status 0 when "
+                   "nothing differs");
+    compareCommand->add_option("A", compareOptions.a, "plug-in library")->required();
+    compareCommand->add_option("B", compareOptions.b, "plug-in library")->required();
+    CLI::Option* toleranceOption =
+        compareCommand
+            ->add_option("--tolerance", tolerance,
+                         "renders agree when no sample differs by more than this absolute amount "
+                         "(full scale is 1); default: bit for bit")
+            ->check(CLI::NonNegativeNumber);
+
     CLI11_PARSE(app, argc, argv);
     if (!probeFolder.empty()) setProbeFolders({probeFolder});
     try {
@@ -115,6 +132,10 @@ int main(int argc, char** argv) {
             curve(curveOptions);
         }
         if (*checkCommand) return check(checkPlugin, checkOptions) ? 0 : 1;
+        if (*compareCommand) {
+            if (toleranceOption->count() > 0) compareOptions.tolerance = tolerance;
+            return compare(compareOptions) ? 0 : 1;
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fxhost: %s\n", error.what());
         return 1;

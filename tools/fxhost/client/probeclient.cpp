@@ -26,14 +26,6 @@ ParameterInfo parameterOf(const probe::Line& line) {
     return {probe::floatOfBits(line.value(1)), line.value(2), line.value(3), line.value(4)};
 }
 
-std::string bytesOfHex(const std::string& hex) {
-    std::string bytes;
-    for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
-        bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
-    }
-    return bytes;
-}
-
 // The request's fields for this plug-in: the command and the library as the
 // probe names it.
 std::vector<probe::Line> request(const ProbeJob& job, const char* command,
@@ -85,6 +77,14 @@ CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const 
     }
     return {Level::fail, replaced(outcome.failure(timeoutSeconds), seen, plugin)};
 }
+
+void addSettings(std::vector<probe::Line>& fields, const std::vector<ParameterSetting>& settings) {
+    for (const ParameterSetting& setting : settings) {
+        fields.push_back(
+            {probe::kParam,
+             {std::to_string(setting.index), probe::floatBits(setting.value), setting.text}});
+    }
+}
 } // namespace
 
 long long PluginInfo::field(const std::string& name) const {
@@ -101,9 +101,20 @@ void PluginProbe::load(unsigned timeoutSeconds) const {
 }
 
 PluginInfo PluginProbe::info(int grid) const {
+    InfoRequest infoRequest;
+    infoRequest.grid = grid;
+    return info(infoRequest);
+}
+
+PluginInfo PluginProbe::info(const InfoRequest& infoRequest) const {
     const ProbeJob job(program);
     std::vector<probe::Line> fields = request(job, "info", plugin);
-    fields.push_back({probe::kGrid, {std::to_string(grid)}});
+    fields.push_back({probe::kGrid, {std::to_string(infoRequest.grid)}});
+    if (infoRequest.chunk) {
+        fields.push_back({probe::kRestore,
+                          {infoRequest.chunk->kind, probe::hexOfBytes(infoRequest.chunk->bytes)}});
+    }
+    addSettings(fields, infoRequest.settings);
     PluginInfo info;
     for (const probe::Line& line : completed(job, plugin, fields, 0)) {
         if (line.name == probe::kRecord) info.record[line.value(0)] = std::stoll(line.value(1));
@@ -117,7 +128,9 @@ PluginInfo PluginProbe::info(int grid) const {
         if (line.name == probe::kProgram) {
             info.programs.push_back({std::stoll(line.value(1)), line.value(2)});
         }
-        if (line.name == probe::kChunk) info.chunks[line.value(0)] = bytesOfHex(line.value(1));
+        if (line.name == probe::kChunk) {
+            info.chunks[line.value(0)] = probe::bytesOfHex(line.value(1));
+        }
     }
     return info;
 }
@@ -140,11 +153,7 @@ RenderResult PluginProbe::render(const RenderRequest& renderRequest) const {
     fields.push_back({probe::kOutput, {job.probeFile("output")}});
     fields.push_back({probe::kSampleRate, {std::to_string(renderRequest.sampleRate)}});
     fields.push_back({probe::kBlock, {std::to_string(renderRequest.blockSize)}});
-    for (const ParameterSetting& setting : renderRequest.settings) {
-        fields.push_back(
-            {probe::kParam,
-             {std::to_string(setting.index), probe::floatBits(setting.value), setting.text}});
-    }
+    addSettings(fields, renderRequest.settings);
     const auto progress = [&](const probe::Line& line) {
         if (line.name == probe::kProgress && renderRequest.progress) {
             renderRequest.progress(std::stoll(line.value()));

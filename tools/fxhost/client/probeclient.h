@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,22 @@ struct PluginInfo {
     long long field(const std::string& name) const;
 };
 
+// A bank or program chunk, as effGetChunk gives it and effSetChunk takes it.
+struct StateChunk {
+    std::string kind; // "bank" or "program"
+    std::string bytes;
+};
+
+struct InfoRequest {
+    // With grid >= 2, every parameter's display and label at grid values
+    // evenly spaced from 0 to 1.
+    int grid = 0;
+    // Given to the fresh instance before anything is read: the chunk, then
+    // the settings.
+    std::optional<StateChunk> chunk;
+    std::vector<ParameterSetting> settings;
+};
+
 struct RenderRequest {
     // Interleaved samples of `channels` channels: a mono input feeds every
     // input of the effect; input i otherwise takes channel i, and inputs
@@ -101,6 +118,7 @@ public:
     // What a host reads from a fresh instance; with grid >= 2, also every
     // parameter's display and label at grid values evenly spaced from 0 to 1.
     PluginInfo info(int grid = 0) const;
+    PluginInfo info(const InfoRequest& request) const;
     RenderResult render(const RenderRequest& request) const;
     // Runs the check of that name; fields carry its options (strict...).
     // Never throws for what the plug-in does: a crash or a hang fails the

@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
+#include "parametersetting.h"
 #include "reply.h"
 #include <clipfx/opcodes.h>
 
@@ -59,24 +60,25 @@ void programs(const HostedEffect& effect) {
     }
 }
 
-std::string hexBytes(const void* data, VstIntPtr size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (VstIntPtr k = 0; k < size; ++k) {
-        text += digits[bytes[k] >> 4];
-        text += digits[bytes[k] & 15];
-    }
-    return text;
-}
-
 void chunks(const HostedEffect& effect) {
     if (!(effect.record()->flags & effFlagsProgramChunks)) return;
     for (const auto& [kind, isProgram] : {std::pair{"bank", 0}, std::pair{"program", 1}}) {
         void* data = nullptr;
         const VstIntPtr size = effect.dispatch(effGetChunk, isProgram, 0, &data);
-        reply(kChunk, {kind, data && size > 0 ? hexBytes(data, size) : ""});
+        const std::string bytes =
+            data && size > 0 ? std::string(static_cast<const char*>(data), size) : "";
+        reply(kChunk, {kind, hexOfBytes(bytes)});
     }
+}
+
+// The state asked for: a chunk given with effSetChunk, then the settings.
+void restore(const HostedEffect& effect, const Request& request) {
+    for (const Line* line : request.all(kRestore)) {
+        std::string bytes = bytesOfHex(line->value(1));
+        effect.dispatch(effSetChunk, line->value(0) == "program" ? 1 : 0,
+                        static_cast<VstIntPtr>(bytes.size()), bytes.data());
+    }
+    applyParameterSettings(effect, parameterSettings(request));
 }
 } // namespace
 
@@ -84,6 +86,7 @@ void info(const Request& request) {
     const PluginLibrary library(request.field(kPlugin));
     const HostedEffect effect(library.entry(), HostRecorder::callback);
     effect.dispatch(effOpen);
+    restore(effect, request);
     recordFields(*effect.record());
     identity(effect);
     for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {

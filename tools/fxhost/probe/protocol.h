@@ -49,11 +49,13 @@ constexpr const char* kInputName = "input-name"; // render: what messages call i
 constexpr const char* kChannels = "channels";    // render: the input's channels
 constexpr const char* kOutput = "output";        // render: the output audio file
 constexpr const char* kSampleRate = "sample-rate";
-constexpr const char* kBlock = "block";   // render: frames per block
-constexpr const char* kParam = "param";   // INDEX BITS TEXT, set before processing
-constexpr const char* kCheck = "check";   // check: its name
-constexpr const char* kStrict = "strict"; // check: 1 holds the whole contract
-constexpr const char* kJob = "job";       // batch: REQUEST REPLY SECONDS, in order
+constexpr const char* kBlock = "block";     // render: frames per block
+constexpr const char* kParam = "param";     // INDEX BITS TEXT: info, render: set first
+constexpr const char* kRestore = "restore"; // info: KIND HEX, a bank or program chunk given
+                                            // to the fresh instance before anything else
+constexpr const char* kCheck = "check";     // check: its name
+constexpr const char* kStrict = "strict";   // check: 1 holds the whole contract
+constexpr const char* kJob = "job";         // batch: REQUEST REPLY SECONDS, in order
 
 // Reply lines.
 constexpr const char* kStarted = "started";
@@ -106,6 +108,10 @@ std::vector<Line> parseLines(const std::string& text);
 
 // The first line of both files.
 std::string greeting();
+
+// Bytes as two lowercase hexadecimal digits each, and back.
+std::string hexOfBytes(const std::string& bytes);
+std::string bytesOfHex(const std::string& hex);
 
 // A float as its bits in hexadecimal, and back; exact both ways.
 std::string floatBits(float value);

@@ -24,15 +24,6 @@ File openFile(const std::string& path, const char* mode) {
     return file;
 }
 
-std::vector<ParameterSetting> settings(const Request& request) {
-    std::vector<ParameterSetting> result;
-    for (const Line* line : request.all(kParam)) {
-        result.push_back({static_cast<VstInt32>(std::stol(line->value(0))),
-                          floatOfBits(line->value(1)), line->value(2)});
-    }
-    return result;
-}
-
 // The effect's name and its parameters as the effect holds them, settings
 // applied.
 void describe(const HostedEffect& effect) {
@@ -53,7 +44,7 @@ void render(const Request& request) {
     const int fileChannels = static_cast<int>(request.number(kChannels, 1));
     const int block = static_cast<int>(request.number(kBlock, 512));
     const auto rate = static_cast<float>(request.number(kSampleRate, 44100));
-    const RunningEffect running(library, rate, block, settings(request));
+    const RunningEffect running(library, rate, block, parameterSettings(request));
     const int inputs = running.record()->numInputs;
     const int outputs = running.record()->numOutputs;
     if (outputs < 1) throw HostError(request.field(kInputName) + ": the plug-in has no outputs");

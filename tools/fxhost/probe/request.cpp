@@ -42,4 +42,13 @@ std::vector<const Line*> Request::all(const char* name) const {
     return found;
 }
 
+std::vector<ParameterSetting> parameterSettings(const Request& request) {
+    std::vector<ParameterSetting> settings;
+    for (const Line* line : request.all(kParam)) {
+        settings.push_back({static_cast<VstInt32>(std::stol(line->value(0))),
+                            floatOfBits(line->value(1)), line->value(2)});
+    }
+    return settings;
+}
+
 } // namespace probe

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "parametersetting.h"
 #include "protocol.h"
 
 namespace probe {
@@ -24,5 +25,8 @@ public:
 private:
     std::vector<Line> lines;
 };
+
+// The request's "param" lines.
+std::vector<ParameterSetting> parameterSettings(const Request& request);
 
 } // namespace probe

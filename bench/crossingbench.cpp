@@ -1,0 +1,136 @@
+// The crossing benchmark: the clip effect of each target rendered through
+// that target's probe and runner (directly, qemu-i386-static, wine or the
+// guest), at 512-frame blocks. Its figure is the realtime factor as the probe
+// measures it: seconds of audio per second spent inside processReplacing.
+// Each target's factor is set against linux-x86_64's from the same run; the
+// windows-x86 plug-in should reach at least half of it. A target whose
+// plug-in or probe is not built, or whose runner is missing, is skipped with
+// a message.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosterror.h"
+#include "probeclient.h"
+
+namespace {
+constexpr int kBlockSize = 512;
+constexpr int kSampleRate = 44100;
+// Enough audio that the time inside the processing calls adds up to
+// milliseconds on the fastest target: one render is one probe process.
+constexpr int kSeconds = 60;
+constexpr int kRendersPerRun = 5;
+constexpr const char* kBaseline = "linux-x86_64";
+constexpr const char* kShipping = "windows-x86";
+constexpr double kShippingTarget = 0.5;
+constexpr const char* kTargets[] = {"linux-x86_64", "linux-i386", "windows-x64", "windows-x86"};
+// Seconds the first probe run of a target may take to load the plug-in, once
+// its runner has started (a wine prefix made, a guest booted).
+constexpr unsigned kLoadTimeout = 60;
+
+std::string pluginOf(const std::string& target) {
+    const bool windows = target.rfind("windows", 0) == 0;
+    return std::string(CLIPFX_BUILDS) + "/" + target + "/clipfx." + (windows ? "dll" : "so");
+}
+
+// A full-scale 440 Hz sine, mono: it feeds both inputs.
+std::vector<float> testSignal() {
+    std::vector<float> samples(static_cast<std::size_t>(kSeconds) * kSampleRate);
+    const double step = 2.0 * M_PI * 440.0 / kSampleRate;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        samples[k] = static_cast<float>(std::sin(step * static_cast<double>(k)));
+    }
+    return samples;
+}
+
+void renderThroughProbe(benchmark::State& state, const PluginProbe* plugin,
+                        const RenderRequest* request) {
+    double audioSeconds = 0.0;
+    for (auto _ : state) {
+        try {
+            const RenderResult result = plugin->render(*request);
+            state.SetIterationTime(result.seconds);
+            audioSeconds += static_cast<double>(result.frames) / kSampleRate;
+        } catch (const HostError& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+    }
+    // Audio seconds per second of the probe's processing time.
+    state.counters["realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+}
+
+// The console output, plus each target's realtime factor against the
+// baseline's once all ran.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const auto found = run.counters.find("realtime");
+            if ((median || single) && found != run.counters.end()) {
+                realtime[run.run_name.function_name] = found->second.value;
+            }
+        }
+    }
+
+    void printRatios() const {
+        std::printf("\nrealtime factor at %d-frame blocks, against %s in this run\n", kBlockSize,
+                    kBaseline);
+        std::printf("%-14s %12s %8s\n", "target", "realtime", "ratio");
+        const auto baseline = realtime.find(kBaseline);
+        for (const char* target : kTargets) {
+            const auto found = realtime.find(target);
+            if (found == realtime.end()) continue;
+            std::printf("%-14s %11.0fx", target, found->second);
+            if (baseline != realtime.end()) {
+                std::printf(" %8.3f", found->second / baseline->second);
+            }
+            std::printf("\n");
+        }
+        std::printf("target: %s/%s >= %.1f\n", kShipping, kBaseline, kShippingTarget);
+    }
+
+private:
+    std::map<std::string, double> realtime;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RenderRequest request;
+    request.input = testSignal();
+    request.sampleRate = kSampleRate;
+    request.blockSize = kBlockSize;
+    std::vector<std::unique_ptr<PluginProbe>> plugins;
+    for (const char* target : kTargets) {
+        try {
+            auto plugin = std::make_unique<PluginProbe>(pluginOf(target));
+            plugin->load(kLoadTimeout);
+            benchmark::RegisterBenchmark(target, renderThroughProbe, plugin.get(), &request)
+                ->UseManualTime()
+                ->Iterations(kRendersPerRun)
+                ->Unit(benchmark::kMillisecond);
+            plugins.push_back(std::move(plugin));
+        } catch (const HostError& error) {
+            std::printf("skipped %s: %s\n", target, error.what());
+        }
+    }
+    std::fflush(stdout);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,101 @@
+// fxhost compare: builds of one test plug-in that differ in one constant
+// differ in the aspects that constant reaches and in no other; a build
+// compared with itself differs in nothing; a tolerance lets renders differ by
+// that much.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "fxhostrun.h"
+
+namespace {
+std::string fixture(const std::string& variant) {
+    return FIXTURES_DIR "/compared_" + variant + ".so";
+}
+
+// The aspects compared, each "SAME" or "DIFF" by name.
+std::map<std::string, std::string> aspectLines(const std::string& out) {
+    std::map<std::string, std::string> aspects;
+    std::istringstream stream(out);
+    std::string line;
+    while (std::getline(stream, line)) {
+        const std::string level = line.substr(0, 4);
+        if ((level != "SAME" && level != "DIFF") || line.compare(4, 2, "  ") != 0) continue;
+        std::string name = line.substr(6, 18);
+        name.erase(name.find_last_not_of(' ') + 1);
+        aspects[name] = level;
+    }
+    return aspects;
+}
+
+struct CompareCase {
+    std::string a;
+    std::string b;
+    std::vector<std::string> options;
+    std::set<std::string> differing;
+    // A line of the differences shown, where there are some.
+    std::string shows;
+};
+
+const std::set<std::string> kLouderRenders = {"render default", "render 0=0.25", "render 0=0.5",
+                                              "render 0=0.75", "render 0=1"};
+
+const CompareCase kCases[] = {
+    {fixture("base"), fixture("base"), {}, {}, ""},
+    {CLIPFX_PATH, CLIPFX_PATH, {}, {}, ""},
+    {fixture("base"),
+     fixture("gain"),
+     {},
+     kLouderRenders,
+     "      frame 1 output 0: A 2.36767946e-07, B 2.36767974e-07"},
+    {fixture("base"), fixture("gain"), {"--tolerance", "1e-6"}, {}, ""},
+    {fixture("base"), fixture("gain"), {"--tolerance", "1e-9"}, kLouderRenders, ""},
+    {fixture("base"),
+     fixture("label"),
+     {},
+     {"texts", "displays"},
+     "      parameter 0 label: A \"x\", B \"times\""},
+    {fixture("base"),
+     fixture("chunkFormat"),
+     {},
+     {"chunks", "chunks of A in B", "chunks of B in A"},
+     "      bank chunk: A 5 bytes, byte 0 is 0x01, B 5 bytes, byte 0 is 0x02"},
+};
+
+TEST(CompareTest, FindsTheAspectsThatDifferAndNoOther) {
+    for (const CompareCase& c : kCases) {
+        std::vector<std::string> arguments{"compare", c.a, c.b};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(c.b + (c.options.empty() ? "" : " " + c.options.back()));
+        const FxhostRun run = runFxhost(arguments);
+        EXPECT_EQ(run.status, c.differing.empty() ? 0 : 1) << run.out << run.err;
+        const auto aspects = aspectLines(run.out);
+        // record, texts, displays, programs, chunks, each way's restored
+        // chunks where kept, a render with the defaults and five per parameter.
+        const std::size_t expected = c.a == CLIPFX_PATH ? 5 + 1 + 3 * 5 : 5 + 2 + 1 + 5;
+        EXPECT_EQ(aspects.size(), expected) << run.out;
+        for (const auto& [name, level] : aspects) {
+            EXPECT_EQ(level, c.differing.count(name) ? "DIFF" : "SAME") << name << "\n" << run.out;
+        }
+        const std::size_t differing = c.differing.size();
+        EXPECT_NE(run.out.find(std::to_string(aspects.size()) +
+                               " aspects compared: " + std::to_string(aspects.size() - differing) +
+                               " same, " + std::to_string(differing) + " differ\n"),
+                  std::string::npos)
+            << run.out;
+        if (!c.shows.empty()) {
+            EXPECT_NE(run.out.find(c.shows + "\n"), std::string::npos) << run.out;
+        }
+    }
+}
+
+TEST(CompareTest, ALongListOfDifferencesEndsWithACountOfTheRest) {
+    const FxhostRun run = runFxhost({"compare", fixture("base"), fixture("gain")});
+    EXPECT_NE(run.out.find("DIFF  render 0=1         264598 of 264600 samples differ, by up to 1.19e-07\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("      and 264588 more\n"), std::string::npos) << run.out;
+}
+} // namespace

@@ -1,0 +1,178 @@
+#include "compare.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "audiosource.h"
+#include "comparison.h"
+#include "hosterror.h"
+#include "names.h"
+#include "probeclient.h"
+
+namespace {
+// Displays are read at 0, 0.1, ... 1; renders are made with one parameter at
+// each of these values and the others as they start.
+constexpr int kGrid = 11;
+constexpr float kSettingValues[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+constexpr int kSampleRate = 44100;
+constexpr int kBlockSize = 512;
+// Seconds a library may take to load.
+constexpr unsigned kLoadTimeout = 60;
+
+// The demo signal: a sine rising from silence to full scale, so every level
+// of the effect's response is rendered.
+std::vector<float> testSignal() {
+    const auto source = demoSignal(kSampleRate);
+    std::vector<float> samples(static_cast<std::size_t>(source->frames()));
+    long long done = 0;
+    while (done < source->frames()) {
+        const long long n = source->read(samples.data() + done, source->frames() - done);
+        if (n <= 0) break;
+        done += n;
+    }
+    return samples;
+}
+
+ParameterSetting setting(int index, float value) {
+    return parseParameterSetting(std::to_string(index) + "=" + shortestText(value));
+}
+
+std::string settingsText(const std::vector<ParameterSetting>& settings) {
+    std::string text;
+    for (const ParameterSetting& each : settings) text += (text.empty() ? "" : " ") + each.text;
+    return text.empty() ? "default" : text;
+}
+
+// A state unlike a fresh instance's: every parameter moved away from where it
+// starts.
+std::vector<ParameterSetting> movedSettings(const PluginInfo& fresh) {
+    std::vector<ParameterSetting> settings;
+    for (std::size_t index = 0; index < fresh.parameters.size(); ++index) {
+        const float start = fresh.parameters[index].value;
+        settings.push_back(setting(static_cast<int>(index), start < 0.5f ? 0.75f : 0.25f));
+    }
+    return settings;
+}
+
+class Comparison {
+public:
+    explicit Comparison(const CompareOptions& options)
+        : options(options), a(options.a), b(options.b) {}
+
+    bool run() {
+        a.load(kLoadTimeout);
+        b.load(kLoadTimeout);
+        std::printf("comparing A %s (%s)\n     with B %s (%s)\n", a.path().c_str(),
+                    targetName(a.target()), b.path().c_str(), targetName(b.target()));
+        std::fflush(stdout);
+        const PluginInfo infoA = a.info(kGrid);
+        const PluginInfo infoB = b.info(kGrid);
+        report(compareRecord(infoA, infoB));
+        report(compareTexts(infoA, infoB));
+        report(compareDisplays(infoA, infoB));
+        report(comparePrograms(infoA, infoB));
+        report(compareChunks(infoA, infoB));
+        restored(a, infoA, b, true);
+        restored(b, infoB, a, false);
+        renders(std::max(infoA.parameters.size(), infoB.parameters.size()));
+        std::printf("%d aspects compared: %d same, %d differ\n", compared, compared - differing,
+                    differing);
+        return differing == 0;
+    }
+
+private:
+    void report(const Aspect& aspect) {
+        ++compared;
+        if (!aspect.same()) ++differing;
+        std::printf("%s  %-18s %s\n", aspect.same() ? "SAME" : "DIFF", aspect.name.c_str(),
+                    aspect.detail.c_str());
+        for (const Difference& difference : aspect.shown) {
+            std::printf("      %s: A %s, B %s\n", difference.where.c_str(), difference.a.c_str(),
+                        difference.b.c_str());
+        }
+        const long long rest = aspect.count - static_cast<long long>(aspect.shown.size());
+        if (rest > 0) std::printf("      and %lld more\n", rest);
+        std::fflush(stdout);
+    }
+
+    // The chunks of one build, with its parameters moved, given to a fresh
+    // instance of the other: it must read back as the build it came from.
+    void restored(const PluginProbe& from, const PluginInfo& fresh, const PluginProbe& to,
+                  bool fromA) {
+        if (fresh.chunks.empty()) return;
+        Aspect aspect(fromA ? "chunks of A in B" : "chunks of B in A");
+        InfoRequest moved;
+        moved.settings = movedSettings(fresh);
+        const PluginInfo original = from.info(moved);
+        for (const auto& [kind, bytes] : original.chunks) {
+            if (bytes.empty()) continue;
+            InfoRequest given;
+            given.chunk = StateChunk{kind, bytes};
+            try {
+                const PluginInfo restored = to.info(given);
+                compareRestored(aspect, kind, fromA ? original : restored,
+                                fromA ? restored : original);
+            } catch (const HostError& error) {
+                const std::string gave = "gave the chunk";
+                aspect.add(kind + " chunk restored", fromA ? gave : error.what(),
+                           fromA ? error.what() : gave);
+            }
+        }
+        aspect.detail = std::string("each chunk of ") + (fromA ? "A" : "B") + " at " +
+                        settingsText(moved.settings) + ", restored in " + (fromA ? "B" : "A");
+        report(aspect);
+    }
+
+    void renders(std::size_t parameters) {
+        RenderRequest request;
+        request.input = testSignal();
+        request.sampleRate = kSampleRate;
+        request.blockSize = kBlockSize;
+        request.inputName = "the test signal";
+        render(request);
+        for (std::size_t index = 0; index < parameters; ++index) {
+            for (const float value : kSettingValues) {
+                request.settings = {setting(static_cast<int>(index), value)};
+                render(request);
+            }
+        }
+    }
+
+    void render(const RenderRequest& request) {
+        Aspect aspect("render " + settingsText(request.settings));
+        std::string errorA;
+        std::string errorB;
+        RenderResult resultA = attempt(a, request, errorA);
+        RenderResult resultB = attempt(b, request, errorB);
+        if (errorA.empty() && errorB.empty()) {
+            compareRenders(aspect, resultA, resultB, options.tolerance);
+        } else {
+            const auto said = [](const RenderResult& result, const std::string& error) {
+                return error.empty() ? std::to_string(result.frames) + " frames" : error;
+            };
+            aspect.add("render", said(resultA, errorA), said(resultB, errorB));
+            aspect.detail = "not rendered by both";
+        }
+        report(aspect);
+    }
+
+    static RenderResult attempt(const PluginProbe& plugin, const RenderRequest& request,
+                                std::string& error) {
+        try {
+            return plugin.render(request);
+        } catch (const HostError& failure) {
+            error = failure.what();
+            return {};
+        }
+    }
+
+    const CompareOptions& options;
+    const PluginProbe a;
+    const PluginProbe b;
+    int compared = 0;
+    int differing = 0;
+};
+} // namespace
+
+bool compare(const CompareOptions& options) { return Comparison(options).run(); }

@@ -1,0 +1,21 @@
+// fxhost compare: two builds of a plug-in held against each other, such as
+// one source built for two targets: the record, every text, the displays at a
+// grid of values, the programs, the chunks (also each build's chunk restored
+// in the other) and renders of a test signal at several settings.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct CompareOptions {
+    std::string a;
+    std::string b;
+    // Renders agree when no sample differs by more than this absolute
+    // amount of sample value (full scale is 1); without it, bit for bit.
+    std::optional<double> tolerance;
+};
+
+// Prints each aspect compared, its differences (where, A's value, B's) and
+// a summary; answers whether no difference was found. Throws HostError when
+// either library cannot be loaded as a plug-in, or cannot be read at all.
+bool compare(const CompareOptions& options);

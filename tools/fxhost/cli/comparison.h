@@ -1,0 +1,57 @@
+// What fxhost compare holds two builds of a plug-in to, one aspect at a time
+// (the record, the texts, the displays, the programs, the chunks, a render):
+// each aspect gives what it compared and every difference it found, where,
+// with A's value and B's.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "probeclient.h"
+
+struct Difference {
+    std::string where;
+    std::string a;
+    std::string b;
+};
+
+class Aspect {
+public:
+    // How many differences an aspect keeps to show; the rest are counted.
+    static constexpr std::size_t kShown = 10;
+
+    explicit Aspect(std::string name) : name(std::move(name)) {}
+
+    void add(std::string where, std::string a, std::string b);
+    bool same() const noexcept { return count == 0; }
+
+    std::string name;
+    // What was compared, or how much differed.
+    std::string detail;
+    // The first kShown differences, and how many there are in all.
+    std::vector<Difference> shown;
+    long long count = 0;
+};
+
+// The record's fields and the numbers a host asks for (vendor and interface
+// versions, category).
+Aspect compareRecord(const PluginInfo& a, const PluginInfo& b);
+// The effect, vendor, product and program names, and each parameter's name,
+// label, value and display as a fresh instance has them.
+Aspect compareTexts(const PluginInfo& a, const PluginInfo& b);
+// Each parameter's display and label at each value of the grid.
+Aspect compareDisplays(const PluginInfo& a, const PluginInfo& b);
+// Each program's name, and what effGetProgramNameIndexed answered.
+Aspect comparePrograms(const PluginInfo& a, const PluginInfo& b);
+// The bank and program chunks of fresh instances, byte for byte.
+Aspect compareChunks(const PluginInfo& a, const PluginInfo& b);
+// An instance given the other build's chunk against the instance the chunk
+// came from: the parameters' values and displays, the program name and the
+// chunk read back.
+void compareRestored(Aspect& aspect, const std::string& kind, const PluginInfo& a,
+                     const PluginInfo& b);
+// Two renders of one signal at one setting: bit for bit, or each sample
+// within tolerance (an absolute difference of sample values).
+void compareRenders(Aspect& aspect, const RenderResult& a, const RenderResult& b,
+                    std::optional<double> tolerance);
