@@ -30,15 +30,6 @@ constexpr NamedCheck kChecks[] = {
     {"realtime", checkRealtime, false},
 };
 
-const char* levelText(Level level) {
-    switch (level) {
-    case Level::pass: return "PASS";
-    case Level::warn: return "WARN";
-    case Level::fail: return "FAIL";
-    }
-    return "FAIL";
-}
-
 CheckResult runCheck(const std::string& plugin, const NamedCheck& named,
                      const CheckOptions& options) {
     CheckResult result = runIsolated(

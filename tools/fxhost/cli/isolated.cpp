@@ -19,6 +19,9 @@ int reportDescriptor = -1;
 
 // The longest piece of the child's own output a failure quotes.
 constexpr std::size_t kQuoteLength = 160;
+// The most of the child's output that is kept for the reports: its end,
+// where a fault shows.
+constexpr long kKeptOutput = 64 * 1024;
 
 void writeAll(int descriptor, const std::string& text) {
     std::size_t done = 0;
@@ -105,12 +108,23 @@ Report parse(const std::string& text) {
     return parsed;
 }
 
-// The last line of printable text in the file, without terminal colour
-// codes, cut to a length that fits a report line.
-std::string lastLine(std::FILE* file) {
+// What the child wrote to the file: all of it, or its last kKeptOutput bytes
+// after a note of how much came before.
+std::string childOutput(std::FILE* file) {
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    const long skipped = size > kKeptOutput ? size - kKeptOutput : 0;
+    std::fseek(file, skipped, SEEK_SET);
     std::string text;
-    std::rewind(file);
     for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    if (skipped > 0)
+        return "[" + std::to_string(skipped) + " bytes before this are not kept]\n" + text;
+    return text;
+}
+
+// The last line of printable text, without terminal colour codes, cut to a
+// length that fits a report line.
+std::string lastLine(const std::string& text) {
     std::string line;
     std::string last;
     for (std::size_t k = 0; k < text.size(); ++k) {
@@ -162,17 +176,15 @@ CheckResult runIsolated(const std::function<CheckResult()>& check, unsigned time
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     const Report report = parse(text);
+    const std::string printed = childOutput(output);
+    std::fclose(output);
     // The answer is the child's last act, so once given it stands.
-    if (report.answered) {
-        std::fclose(output);
-        return report.result;
-    }
+    if (report.answered) return {report.result.level, report.result.detail, printed};
     std::string detail = failureWithoutAnswer(status, timedOut, timeoutSeconds);
     if (!report.step.empty()) detail += ", at " + report.step;
-    const std::string said = lastLine(output);
-    std::fclose(output);
+    const std::string said = lastLine(printed);
     if (!said.empty()) detail += "; it printed: " + said;
-    return {Level::fail, detail};
+    return {Level::fail, detail, printed};
 }
 
 void checkStep(const std::string& step) {

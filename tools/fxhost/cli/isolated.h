@@ -5,11 +5,13 @@
 #include <functional>
 #include <string>
 
-enum class Level { pass, warn, fail };
+#include "level.h"
 
 struct CheckResult {
     Level level;
     std::string detail;
+    // What the child wrote to its standard output and error.
+    std::string output = {};
 };
 
 // Runs check in a child process. The check answers its result, or throws an
@@ -17,7 +19,7 @@ struct CheckResult {
 // signal, ends without an answer or runs past timeoutSeconds (it is then
 // killed with everything it started) fails too; that failure names the last
 // step the check announced and the last line the child wrote to its standard
-// output or error, which are kept from the terminal.
+// output or error, which are kept from the terminal and answered in full.
 CheckResult runIsolated(const std::function<CheckResult()>& check, unsigned timeoutSeconds);
 
 // Announces what the running check is about to do, such as "opcode 50", so
