@@ -24,14 +24,14 @@ std::string lastLoadError() {
 PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path), handle(nullptr) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        throw HostError("plug-in library not found: " + path);
+        throw PluginLoadError("plug-in library not found: " + path);
     }
 #if defined(_WIN32)
     handle = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
 #else
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
-    if (!handle) throw HostError("cannot load " + path + ": " + lastLoadError());
+    if (!handle) throw PluginLoadError("cannot load " + path + ": " + lastLoadError());
 }
 
 PluginLibrary::~PluginLibrary() {
@@ -60,5 +60,6 @@ PluginEntry PluginLibrary::find(const char* name) const noexcept {
 PluginEntry PluginLibrary::entry() const {
     if (PluginEntry found = find("VSTPluginMain")) return found;
     if (PluginEntry found = find("main")) return found;
-    throw HostError(libraryPath + " is not a plug-in: it exports neither VSTPluginMain nor main");
+    throw PluginLoadError(libraryPath +
+                          " is not a plug-in: it exports neither VSTPluginMain nor main");
 }

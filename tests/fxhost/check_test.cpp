@@ -134,7 +134,7 @@ TEST(CheckTest, EachFaultGivesItsOwnLineAndTheOtherChecksPass) {
 
 TEST(CheckTest, ALibraryThatIsNotAPluginIsAnErrorNotAReport) {
     const FxhostRun run = runFxhost({"check", NOTAPLUGIN_PATH});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 3); // not loadable
     EXPECT_EQ(run.err, std::string("fxhost: ") + NOTAPLUGIN_PATH +
                            " is not a plug-in: it exports neither VSTPluginMain nor main\n");
     EXPECT_EQ(run.out, "");

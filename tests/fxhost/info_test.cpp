@@ -98,7 +98,7 @@ TEST(InfoTest, ShowsWhatTheRecordAndTheDispatcherHold) {
 
 TEST(InfoTest, ALibraryThatIsNotAPluginIsAClearError) {
     const FxhostRun run = runFxhost({"info", NOTAPLUGIN_PATH});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 3); // not loadable
     EXPECT_EQ(run.err, std::string("fxhost: ") + NOTAPLUGIN_PATH +
                            " is not a plug-in: it exports neither VSTPluginMain nor main\n");
     EXPECT_EQ(run.out, "");
