@@ -5,22 +5,15 @@
 
 #include <map>
 #include <set>
-#include <sstream>
 
+#include "checklines.h"
 #include "fxhostrun.h"
 
 namespace {
-// The check lines, by check name: "PASS  name  detail", "WARN  ..." or "FAIL  ...".
+// The check lines, by check name.
 std::map<std::string, std::string> checkLines(const std::string& out) {
     std::map<std::string, std::string> lines;
-    std::istringstream stream(out);
-    std::string line;
-    while (std::getline(stream, line)) {
-        if (line.size() < 6 || line.compare(4, 2, "  ") != 0) continue;
-        const std::string level = line.substr(0, 4);
-        if (level != "PASS" && level != "WARN" && level != "FAIL") continue;
-        lines[line.substr(6, line.find("  ", 6) - 6)] = line;
-    }
+    for (const CheckLine& line : parseCheckOutput(out).lines) lines[line.name] = line.text;
     return lines;
 }
 
@@ -111,6 +104,13 @@ void verify(const FaultCase& c, bool strict) {
     // A stepped parameter passes with a note; the message is what strict says.
     if (level != "PASS") {
         EXPECT_NE(line.find(c.message), std::string::npos) << line;
+    }
+    // A FAIL line ends with the command that runs that check alone again.
+    for (const CheckLine& parsed : parseCheckOutput(run.out).lines) {
+        const bool reproducible =
+            parsed.reproduce.find(" --only " + parsed.name + " --seed ") != std::string::npos ||
+            parsed.reproduce.find(" --only '" + parsed.name + "' --seed ") != std::string::npos;
+        EXPECT_EQ(reproducible, parsed.level == "FAIL") << parsed.text;
     }
     bool failed = level == "FAIL";
     for (const auto& [name, other] : lines) {
