@@ -63,6 +63,7 @@ TEST(ReportTest, JunitHoldsEveryCaseWithItsFailureAndOutput) {
 
     const pugi::xml_node failed = suite.find_child_by_attribute("testcase", "name", "processing");
     EXPECT_STREQ(failed.attribute("time").value(), "0.750");
+    EXPECT_STREQ(failed.attribute("classname").value(), "fxhost.check.a plug-in");
     EXPECT_STREQ(failed.child("failure").attribute("message").value(), "sample 0 is not finite");
     EXPECT_STREQ(failed.child("failure").text().get(),
                  "sample 0 is not finite\n"

@@ -1,6 +1,8 @@
 #include "junitreport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <pugixml.hpp>
 
 #include "shellwords.h"
@@ -33,10 +35,22 @@ void setCounts(pugi::xml_node node, const Report& report) {
     setAttribute(node, "time", seconds(report.seconds));
 }
 
-void addCase(pugi::xml_node suite, const std::string& suiteName, const ReportCase& c) {
+// The class CI systems group the cases under, with the dots they split it
+// at: "fxhost.check.gain" for gain.so.
+std::string className(const Report& report) {
+    std::string stems;
+    for (const std::string& plugin : report.plugins) {
+        std::string stem = std::filesystem::path(plugin).stem().string();
+        std::replace(stem.begin(), stem.end(), '.', '_');
+        stems += (stems.empty() ? "" : "-") + stem;
+    }
+    return "fxhost." + report.command + (stems.empty() ? "" : "." + stems);
+}
+
+void addCase(pugi::xml_node suite, const std::string& classname, const ReportCase& c) {
     pugi::xml_node testcase = suite.append_child("testcase");
     setAttribute(testcase, "name", c.name);
-    setAttribute(testcase, "classname", suiteName);
+    setAttribute(testcase, "classname", classname);
     setAttribute(testcase, "time", seconds(c.seconds));
     pugi::xml_node properties = testcase.append_child("properties");
     addProperty(properties, "level", levelText(c.level));
@@ -78,6 +92,6 @@ void writeJunitReport(std::ostream& out, const Report& report) {
     for (const std::string& plugin : report.plugins) addProperty(properties, "plugin", plugin);
     if (report.seed) addProperty(properties, "seed", std::to_string(*report.seed));
 
-    for (const ReportCase& c : report.cases) addCase(suite, suiteName, c);
+    for (const ReportCase& c : report.cases) addCase(suite, className(report), c);
     document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
 }
