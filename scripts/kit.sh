@@ -2,9 +2,10 @@
 # Proves the installed framework as a plug-in developer meets it. For
 # linux-x86_64 and windows-x86: installs the build into a temporary prefix,
 # compiles every installed header on its own, and builds the example effect in
-# examples/gain as an outside project against that prefix; the Linux plug-in is
-# checked, rendered and installed into a named folder with the installed
-# fxhost, the Windows DLL goes through the DLL check. Then installs the clip
+# examples/gain as an outside project against that prefix; the Linux plug-in's
+# ctest runs its fxhost checks (and a copy of the example made to output NaN
+# fails them), it is rendered and installed into a named folder with the
+# installed fxhost, the Windows DLL goes through the DLL check. Then installs the clip
 # effect for a user (staged, never into the real ~/.vst) and makes the release
 # archive of each Windows build. Prints PASS or FAIL per check; exits non-zero
 # when one failed. Expects the presets built (scripts/test.sh builds them).
@@ -56,16 +57,40 @@ headers_alone() {
     done
 }
 
-# Configures and builds the example against PREFIX into BUILD, with extra
-# arguments; warnings come in through the environment, so the toolchain's own
-# flags stay.
+# Configures and builds the example in SOURCE against PREFIX into BUILD, with
+# extra arguments; warnings come in through the environment, so the
+# toolchain's own flags stay.
 build_example() {
-    local prefix=$1 build=$2
-    shift 2
-    CXXFLAGS="-Wall -Wextra" cmake -S examples/gain -B "$build" -G Ninja \
+    local source=$1 prefix=$2 build=$3
+    shift 3
+    CXXFLAGS="-Wall -Wextra" cmake -S "$source" -B "$build" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
     cmake --build "$build"
+}
+
+# The example's ctest in BUILD holds one test per fxhost check, and passes.
+example_ctest() {
+    local build=$1 tests
+    tests=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
+    [[ $tests == "$("$fxhost" check --list | wc -l)" ]]
+    ctest --test-dir "$build" --output-on-failure
+}
+
+# A copy of the example that outputs NaN, built from an empty folder: its
+# ctest fails, with the processing check among what fails and the record
+# check not (the plug-in loads).
+faulty_example_ctest() {
+    local source=$scratch/gain-nan build=$scratch/gain-nan-linux
+    cp -r examples/gain "$source"
+    sed -i 's/#include <atomic>/#include <atomic>\n#include <limits>/;
+            s/= factor \* inputs\[channel\]\[i\];/= factor * inputs[channel][i] * std::numeric_limits<float>::quiet_NaN();/' \
+        "$source/gain.cpp"
+    grep -q 'quiet_NaN' "$source/gain.cpp"
+    build_example "$source" "$linux" "$build"
+    if ctest --test-dir "$build" --output-on-failure; then return 1; fi
+    grep -qx '[0-9]*:gain.processing' "$build/Testing/Temporary/LastTestsFailed.log"
+    ! grep -qx '[0-9]*:gain.record' "$build/Testing/Temporary/LastTestsFailed.log"
 }
 
 # The example installs where the user said, and fxhost loads it from there.
@@ -103,15 +128,16 @@ gain=$scratch/gain-linux/gain.so
 
 check "install linux-x86_64" install_framework linux-x86_64
 check "headers alone linux-x86_64" headers_alone "$linux" g++
-check "example linux-x86_64" build_example "$linux" "$scratch/gain-linux" \
+check "example linux-x86_64" build_example examples/gain "$linux" "$scratch/gain-linux" \
     -DCLIPFX_PLUGIN_DIR="$scratch/plugins"
-check "example check" "$fxhost" check --strict "$gain"
+check "example ctest" example_ctest "$scratch/gain-linux"
+check "faulty example fails its ctest" faulty_example_ctest
 check "example render" "$fxhost" render "$gain" "$scratch/gain.wav" --param 0=0.25
 check "example install" install_example
 
 check "install windows-x86" install_framework windows-x86
 check "headers alone windows-x86" headers_alone "$windows" i686-w64-mingw32-g++-posix
-check "example windows-x86" build_example "$windows" "$scratch/gain-windows" \
+check "example windows-x86" build_example examples/gain "$windows" "$scratch/gain-windows" \
     --toolchain "$windows/share/clipfx/cmake/windows-x86.cmake"
 check "example DLL" bash scripts/check-dll.sh i686-w64-mingw32-objdump \
     "$scratch/gain-windows/gain.dll" i386
