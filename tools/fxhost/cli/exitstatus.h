@@ -7,7 +7,8 @@ enum ExitStatus : int {
     // check: at least one check failed.
     kExitCheckFailed = 1,
     // The command line is wrong: an unknown option or check name, a missing
-    // or malformed argument. Nothing was run.
+    // or malformed argument, a parameter index the plug-in does not have.
+    // Nothing was run.
     kExitUsage = 2,
     // The plug-in cannot be loaded: its file is missing, it is no loadable
     // library, it exports no entry, or loading it crashed or hung.
