@@ -11,6 +11,17 @@
 #endif
 
 namespace {
+// A bare file name means the file in the working folder, not a library of
+// that name on the system's search path.
+std::string loadablePath(const std::string& path) {
+    if (std::filesystem::path(path).has_parent_path()) return path;
+#if defined(_WIN32)
+    return ".\\" + path;
+#else
+    return "./" + path;
+#endif
+}
+
 std::string lastLoadError() {
 #if defined(_WIN32)
     return "Windows error " + std::to_string(GetLastError());
@@ -27,9 +38,9 @@ PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path), handl
         throw PluginLoadError("plug-in library not found: " + path);
     }
 #if defined(_WIN32)
-    handle = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
+    handle = reinterpret_cast<void*>(LoadLibraryA(loadablePath(path).c_str()));
 #else
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen(loadablePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
     if (!handle) throw PluginLoadError("cannot load " + path + ": " + lastLoadError());
 }
