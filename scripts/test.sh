@@ -94,7 +94,7 @@ run_fuzz() {
     record linux-x86_64-fuzz 3 $((3 - failed)) "$((SECONDS - start))"
 }
 
-# The third-party plug-ins fxhost check is run on, and the FAIL lines allowed
+# The third-party plug-ins fxhost check is run on, and the FAIL checks allowed
 # to remain among them, as "library check", each a fault of that plug-in
 # shown by what was sent and what came back. None is known today.
 thirdparty_packages=(dpf-plugins-vst zam-plugins)

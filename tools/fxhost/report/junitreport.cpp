@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <pugixml.hpp>
+#include <unistd.h>
 
 #include "shellwords.h"
 #include "timestamp.h"
@@ -24,6 +25,12 @@ void addProperty(pugi::xml_node properties, const char* name, const std::string&
     pugi::xml_node property = properties.append_child("property");
     setAttribute(property, "name", name);
     setAttribute(property, "value", value);
+}
+
+std::string hostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "localhost";
+    return name;
 }
 
 // The suite's counts and time, which the outer element repeats.
@@ -87,6 +94,7 @@ void writeJunitReport(std::ostream& out, const Report& report) {
     setAttribute(suite, "name", suiteName);
     setCounts(suite, report);
     setAttribute(suite, "timestamp", isoTimestamp(report.started));
+    setAttribute(suite, "hostname", hostName());
     pugi::xml_node properties = suite.append_child("properties");
     addProperty(properties, "command", shellLine(report.arguments));
     for (const std::string& plugin : report.plugins) addProperty(properties, "plugin", plugin);
