@@ -1,6 +1,7 @@
 // What a check finds that falls short of the whole contract without breaking
-// what hosts rely on, and the settings of the run it belongs to. By default such a finding turns
-// the check's line into a warning; under strict it fails the check at once.
+// what hosts rely on. By default such a finding turns the check's line into a
+// warning; under strict it fails the check at once. It also hands each check
+// the settings of its run (strictness, seed).
 #pragma once
 
 #include <string>
