@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "checkstep.h"
 #include "checktable.h"
 #include "commands.h"
@@ -13,7 +15,10 @@ void check(const Request& request) {
     const NamedCheck* named = findCheck(request.field(kCheck));
     if (!named) throw HostError("the probe has no check named " + request.field(kCheck));
     reportStepsTo(replyStep);
-    Findings findings(request.field(kStrict) == "1");
+    CheckSettings settings;
+    settings.strict = request.field(kStrict) == "1";
+    settings.seed = static_cast<std::uint32_t>(request.number(kSeed));
+    Findings findings(settings);
     try {
         const PluginLibrary library(request.field(kPlugin));
         const std::string detail = named->run(library, findings);
