@@ -156,6 +156,7 @@ TEST(CheckOptionsTest, ExitStatusesTellTheOutcomesApart) {
         {"missing plug-in", {"check", folder.file("none.so")}, 3, "not found"},
         {"not a plug-in", {"check", NOTAPLUGIN_PATH}, 3, "is not a plug-in"},
         {"not a library", {"check", text}, 3, "cannot load"},
+        {"crashes when loaded", {"check", fixture("crashonload")}, 3, "crashed"},
         {"info on a missing plug-in", {"info", folder.file("none.so")}, 3, "not found"},
         {"report not writable",
          {"check", CLIPFX_PATH, "--json", folder.file("no/such/report.json")},

@@ -50,8 +50,9 @@ bool says(const ProbeOutcome& outcome, const char* name) {
     return false;
 }
 
-// Runs the job and answers its lines; throws HostError when the probe did not
-// end with "done".
+// Answers the lines of a probe run; throws when the probe did not end with
+// "done": PluginLoadError when it found no plug-in, std::invalid_argument when
+// the request asked for what the plug-in has not, HostError otherwise.
 const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,
                                                  const std::string& plugin,
                                                  unsigned timeoutSeconds) {
@@ -69,8 +70,9 @@ const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const Prob
     throw HostError(plugin + ": " + replaced(outcome.failure(timeoutSeconds), seen, plugin));
 }
 
-// A load that did not end with "done" leaves the plug-in unusable, however it
-// ended: an error, a crash or a hang.
+// A load that the probe started and that did not end with "done" leaves the
+// plug-in unusable, however it ended: an error, a crash or a hang. A probe
+// that never started (its runner failed) says nothing of the plug-in.
 void requireLoaded(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
                    unsigned timeoutSeconds) {
     try {
@@ -78,6 +80,7 @@ void requireLoaded(const ProbeJob& job, const ProbeOutcome& outcome, const std::
     } catch (const PluginLoadError&) {
         throw;
     } catch (const HostError& error) {
+        if (!outcome.started) throw;
         throw PluginLoadError(error.what());
     }
 }
