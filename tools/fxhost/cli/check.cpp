@@ -94,7 +94,9 @@ bool check(const std::string& plugin, const CheckOptions& options) {
         c.name = named.name;
         c.level = result.level;
         c.detail = result.detail;
-        c.seconds = secondsSince(start);
+        // The probe's own count where it gave one: checks that ran in one
+        // batch all come back at its end.
+        c.seconds = result.seconds.value_or(secondsSince(start));
         start = std::chrono::steady_clock::now();
         c.seed = options.settings.seed;
         c.output = result.output;

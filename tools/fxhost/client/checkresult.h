@@ -1,6 +1,7 @@
 // The verdict of one check, and what the plug-in printed while it ran.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "level.h"
@@ -11,4 +12,7 @@ struct CheckResult {
     // What the plug-in wrote to its standard output and error during the
     // check, as the probe run kept it.
     std::string output = {};
+    // How long the check ran in the probe; none when the probe did not say
+    // (it crashed or was stopped).
+    std::optional<double> seconds = {};
 };

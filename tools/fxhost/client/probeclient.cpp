@@ -104,12 +104,14 @@ std::vector<probe::Line> checkRequest(const ProbeJob& job, const std::string& pl
 CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
                         unsigned timeoutSeconds) {
     const std::string seen = job.probePath(plugin);
+    std::optional<double> seconds;
     for (const probe::Line& line : outcome.lines) {
+        if (line.name == probe::kSeconds) seconds = std::stod(line.value());
         if (line.name != probe::kResult) continue;
         const Level level = line.value(0) == "pass"   ? Level::pass
                             : line.value(0) == "warn" ? Level::warn
                                                       : Level::fail;
-        return {level, replaced(line.value(1), seen, plugin), outcome.output};
+        return {level, replaced(line.value(1), seen, plugin), outcome.output, seconds};
     }
     if (outcome.ending == probe::kError) {
         return {Level::fail, replaced(outcome.endingValue, seen, plugin), outcome.output};

@@ -61,6 +61,7 @@ constexpr const char* kStarted = "started";
 constexpr const char* kStep = "step";
 constexpr const char* kProgress = "progress"; // render: frames done
 constexpr const char* kResult = "result";     // check: pass, warn or fail, and the detail
+constexpr const char* kSeconds = "seconds";   // check: how long it ran, before its result
 constexpr const char* kFinished = "finished"; // batch: the job at this index ended
 // Before "error": the library is no plug-in of this target (missing, not a
 // library, no entry, no usable record).
