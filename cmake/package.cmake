@@ -1,7 +1,8 @@
 # The framework installed for plug-ins built outside this repository:
 # `cmake --install BUILD --prefix DIR` puts into DIR the public headers, the
 # framework library, the plug-in glue, the CMake package ClipfxFramework with
-# clipfx_add_plugin, the toolchain files and, from a native build, fxhost.
+# clipfx_add_plugin and clipfx_add_plugin_checks, the toolchain files and,
+# from a native build, fxhost.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS framework plugin EXPORT ClipfxFrameworkTargets
@@ -26,6 +27,7 @@ install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/ClipfxFrameworkConfig.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/ClipfxFrameworkConfigVersion.cmake
     cmake/ClipfxPlugin.cmake
+    cmake/ClipfxChecks.cmake
     DESTINATION ${CLIPFX_PACKAGE_DESTINATION})
 
 # The toolchain files keep their places beside the scripts they name.

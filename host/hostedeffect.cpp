@@ -8,12 +8,12 @@
 
 HostedEffect::HostedEffect(PluginEntry entry, audioMasterCallback callback)
     : effect(entry(callback)) {
-    if (!effect) throw HostError("the plug-in's entry answered no effect record");
+    if (!effect) throw PluginLoadError("the plug-in's entry answered no effect record");
     if (effect->magic != kEffectMagic) {
         char message[80];
         std::snprintf(message, sizeof message, "the effect record's magic is 0x%08X, not 'VstP'",
                       static_cast<unsigned>(effect->magic));
-        throw HostError(message);
+        throw PluginLoadError(message);
     }
 }
 

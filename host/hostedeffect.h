@@ -7,7 +7,7 @@
 
 class HostedEffect {
 public:
-    // Calls the entry with the callback; throws HostError when the entry
+    // Calls the entry with the callback; throws PluginLoadError when the entry
     // answers null or the record's magic is wrong.
     HostedEffect(PluginEntry entry, audioMasterCallback callback);
     // Sends effClose unless close() already did.

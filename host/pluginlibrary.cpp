@@ -11,6 +11,17 @@
 #endif
 
 namespace {
+// A bare file name means the file in the working folder, not a library of
+// that name on the system's search path.
+std::string loadablePath(const std::string& path) {
+    if (std::filesystem::path(path).has_parent_path()) return path;
+#if defined(_WIN32)
+    return ".\\" + path;
+#else
+    return "./" + path;
+#endif
+}
+
 std::string lastLoadError() {
 #if defined(_WIN32)
     return "Windows error " + std::to_string(GetLastError());
@@ -24,14 +35,14 @@ std::string lastLoadError() {
 PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path), handle(nullptr) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        throw HostError("plug-in library not found: " + path);
+        throw PluginLoadError("plug-in library not found: " + path);
     }
 #if defined(_WIN32)
-    handle = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
+    handle = reinterpret_cast<void*>(LoadLibraryA(loadablePath(path).c_str()));
 #else
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen(loadablePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
-    if (!handle) throw HostError("cannot load " + path + ": " + lastLoadError());
+    if (!handle) throw PluginLoadError("cannot load " + path + ": " + lastLoadError());
 }
 
 PluginLibrary::~PluginLibrary() {
@@ -60,5 +71,6 @@ PluginEntry PluginLibrary::find(const char* name) const noexcept {
 PluginEntry PluginLibrary::entry() const {
     if (PluginEntry found = find("VSTPluginMain")) return found;
     if (PluginEntry found = find("main")) return found;
-    throw HostError(libraryPath + " is not a plug-in: it exports neither VSTPluginMain nor main");
+    throw PluginLoadError(libraryPath +
+                          " is not a plug-in: it exports neither VSTPluginMain nor main");
 }

@@ -9,7 +9,7 @@ using PluginEntry = AEffect*(VSTCALLBACK*)(audioMasterCallback audioMaster);
 
 class PluginLibrary {
 public:
-    // Loads the library; throws HostError when the file is missing or cannot
+    // Loads the library; throws PluginLoadError when the file is missing or cannot
     // be loaded.
     explicit PluginLibrary(const std::string& path);
     ~PluginLibrary();
@@ -20,7 +20,7 @@ public:
 
     // The exported function of that name, or null.
     PluginEntry find(const char* name) const noexcept;
-    // The entry under VSTPluginMain, else under main; throws HostError when
+    // The entry under VSTPluginMain, else under main; throws PluginLoadError when
     // the library exports neither.
     PluginEntry entry() const;
     const std::string& path() const noexcept { return libraryPath; }

@@ -2,14 +2,15 @@
 # Proves the installed framework as a plug-in developer meets it. For
 # linux-x86_64 and windows-x86: installs the build into a temporary prefix,
 # compiles every installed header on its own, and builds each example effect
-# in examples/ as an outside project against that prefix; the Linux plug-in is
-# checked strictly, rendered and installed into a named folder with the
-# installed fxhost, the Windows DLL goes through the DLL check and is checked
-# strictly by the installed fxhost under wine. Then installs
-# the clip effect for a user (staged, never into the real ~/.vst) and makes the
-# release archive of each Windows build. Prints PASS or FAIL per check; exits
-# non-zero when one failed. Expects the presets built (scripts/test.sh builds
-# them).
+# in examples/ as an outside project against that prefix; the Linux plug-in's
+# ctest runs its fxhost checks (and a copy of the gain example made to output
+# NaN fails them), it is checked strictly, rendered and installed into a named
+# folder with the installed fxhost; the Windows DLL goes through the DLL check,
+# its build registers the fxhost checks, and the installed fxhost checks it
+# strictly under wine. Then installs the clip effect for a user (staged, never
+# into the real ~/.vst) and makes the release archive of each Windows build.
+# Prints PASS or FAIL per check; exits non-zero when one failed. Expects the
+# presets built (scripts/test.sh builds them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -70,6 +71,35 @@ build_example() {
     cmake --build "$build"
 }
 
+# The example NAME's build in BUILD registers one test per fxhost check.
+registered_checks() {
+    local name=$1 build=$2 tests
+    tests=$(ctest --test-dir "$build" -N -R "^$name\\." | sed -n 's/^Total Tests: //p')
+    [[ $tests == "$("$fxhost" check --list | wc -l)" ]]
+}
+
+# The example NAME's ctest in BUILD holds one test per fxhost check, and passes.
+example_ctest() {
+    registered_checks "$1" "$2"
+    ctest --test-dir "$2" --output-on-failure
+}
+
+# A copy of the gain example that outputs NaN, built from an empty folder: its
+# ctest fails, with the processing check among what fails and the record
+# check not (the plug-in loads).
+faulty_example_ctest() {
+    local source=$scratch/gain-nan build=$scratch/gain-nan-linux
+    cp -r examples/gain "$source"
+    sed -i 's/#include <atomic>/#include <atomic>\n#include <limits>/;
+            s/= factor \* inputs\[channel\]\[i\];/= factor * inputs[channel][i] * std::numeric_limits<float>::quiet_NaN();/' \
+        "$source/gain.cpp"
+    grep -q 'quiet_NaN' "$source/gain.cpp"
+    build_example "$source" "$linux" "$build"
+    if ctest --test-dir "$build" --output-on-failure; then return 1; fi
+    grep -qx '[0-9]*:gain.processing' "$build/Testing/Temporary/LastTestsFailed.log"
+    ! grep -qx '[0-9]*:gain.record' "$build/Testing/Temporary/LastTestsFailed.log"
+}
+
 # The example installs where the user said, and fxhost loads it from there:
 # INSTALL_EXAMPLE NAME BUILD FOLDER
 install_example() {
@@ -80,18 +110,23 @@ install_example() {
 
 # One example as a plug-in developer has it, a copy of its folder outside the
 # repository, built from empty build folders against both installed targets:
-# the Linux plug-in checked strictly, rendered and installed with the installed
-# fxhost, the Windows DLL through the DLL check and checked strictly under wine.
+# the Linux plug-in's ctest runs its fxhost checks, and it is checked strictly,
+# rendered and installed with the installed fxhost; the Windows build registers
+# its checks, and its DLL goes through the DLL check and is checked strictly
+# under wine in one batch (its ctest would start the guest once per check).
 example() {
     local name=$1 source=$scratch/$1 build=$scratch/$1-linux plugins=$scratch/plugins-$1
     cp -R "examples/$name" "$source"
     check "$name linux-x86_64" build_example "$source" "$linux" "$build" \
         -DCLIPFX_PLUGIN_DIR="$plugins"
+    check "$name ctest" example_ctest "$name" "$build"
     check "$name check" "$fxhost" check --strict "$build/$name.so"
     check "$name render" "$fxhost" render "$build/$name.so" "$scratch/$name.wav" --param 0=0.25
     check "$name install" install_example "$name" "$build" "$plugins"
     check "$name windows-x86" build_example "$source" "$windows" "$scratch/$name-windows" \
-        --toolchain "$windows/share/clipfx/cmake/windows-x86.cmake"
+        --toolchain "$windows/share/clipfx/cmake/windows-x86.cmake" -DCLIPFX_FXHOST="$fxhost"
+    check "$name windows-x86 registers its checks" registered_checks "$name" \
+        "$scratch/$name-windows"
     check "$name DLL" bash scripts/check-dll.sh i686-w64-mingw32-objdump \
         "$scratch/$name-windows/$name.dll" i386
     check "$name check windows-x86" check_windows_plugin "$scratch/$name-windows/$name.dll"
@@ -138,6 +173,7 @@ check_windows_plugin() {
 }
 
 example gain
+check "faulty example fails its ctest" faulty_example_ctest
 example delay
 
 check "clip effect install" install_clip_effect

@@ -121,40 +121,49 @@ run_fuzz() {
     record linux-x86_64-fuzz 3 $((3 - failed)) "$((SECONDS - start))"
 }
 
-# The third-party plug-ins fxhost check is run on, and the FAIL lines allowed
+# The third-party plug-ins fxhost check is run on, and the FAIL checks allowed
 # to remain among them, as "library check", each a fault of that plug-in
 # shown by what was sent and what came back. None is known today.
 thirdparty_packages=(dpf-plugins-vst zam-plugins)
 known_plugin_failures=()
 
-# Whether every FAIL line of the report $2 on library $1 is a known one.
+# Whether fxhost's JSON report $2 on library $1, from a run that exited with
+# status $3, is a verdict that holds: a report of fxhost check with cases,
+# failures exactly when the status says so, and each FAIL check a known one.
 only_known_failures() {
-    local library=$1 line check known entry
-    while read -r line; do
-        check=$(sed -E 's/^FAIL  (.{17}).*/\1/; s/ +$//' <<<"$line")
+    local library=$1 report=$2 status=$3 check known entry
+    jq -e '.format == "fxhost-report" and .version == 1 and (.cases | length > 0)' \
+        "$report" >/dev/null || return 1
+    [[ $(jq '.summary.failed > 0' "$report") == "$( ((status == 1)) && echo true || echo false)" ]] ||
+        return 1
+    while read -r check; do
         known=0
         for entry in "${known_plugin_failures[@]}"; do
             [[ $entry == "$(basename "$library") $check" ]] && known=1
         done
         ((known)) || return 1
-    done < <(grep '^FAIL  ' <<<"$2")
+    done < <(jq -r '.cases[] | select(.level == "FAIL") | .name' "$report")
 }
 
 # fxhost check over every plug-in library of the third-party packages: each
 # gets its verdict within the time limit, fxhost never crashes, and no FAIL
-# remains but the known ones.
+# remains but the known ones, as its JSON report says (kept in
+# build/linux-x86_64/third-party/).
 run_thirdparty() {
-    local start=$SECONDS run=0 passed=0 library report status
+    local start=$SECONDS run=0 passed=0 library output report status
+    local reports=build/linux-x86_64/third-party
     echo "== third-party plug-ins"
+    rm -rf "$reports" && mkdir -p "$reports"
     while read -r library; do
         run=$((run + 1))
-        report=$(timeout 900 build/linux-x86_64/fxhost check "$library" 2>&1)
+        report=$reports/$(basename "$library" .so).json
+        output=$(timeout 900 build/linux-x86_64/fxhost check "$library" --json "$report" 2>&1)
         status=$?
-        printf '%-40s %s\n' "$(basename "$library")" "$(tail -n 1 <<<"$report")"
-        if ((status == 0)) || { ((status == 1)) && only_known_failures "$library" "$report"; }; then
+        printf '%-40s %s\n' "$(basename "$library")" "$(tail -n 1 <<<"$output")"
+        if ((status <= 1)) && only_known_failures "$library" "$report" "$status"; then
             passed=$((passed + 1))
         else
-            echo "$report"
+            echo "$output"
         fi
     done < <(dpkg -L "${thirdparty_packages[@]}" | grep -E '^/usr/lib/vst/.+\.so$' | sort)
     record third-party "$run" "$passed" "$((SECONDS - start))"

@@ -6,22 +6,15 @@
 #include <cstdlib>
 #include <map>
 #include <set>
-#include <sstream>
 
+#include "checklines.h"
 #include "fxhostrun.h"
 
 namespace {
-// The check lines, by check name: "PASS  name  detail", "WARN  ..." or "FAIL  ...".
+// The check lines, by check name.
 std::map<std::string, std::string> checkLines(const std::string& out) {
     std::map<std::string, std::string> lines;
-    std::istringstream stream(out);
-    std::string line;
-    while (std::getline(stream, line)) {
-        if (line.size() < 6 || line.compare(4, 2, "  ") != 0) continue;
-        const std::string level = line.substr(0, 4);
-        if (level != "PASS" && level != "WARN" && level != "FAIL") continue;
-        lines[line.substr(6, line.find("  ", 6) - 6)] = line;
-    }
+    for (const CheckLine& line : parseCheckOutput(out).lines) lines[line.name] = line.text;
     return lines;
 }
 
@@ -134,6 +127,13 @@ void verify(const FaultCase& c, bool strict) {
         }
         EXPECT_NE(line.find(message), std::string::npos) << line;
     }
+    // A FAIL line ends with the command that runs that check alone again.
+    for (const CheckLine& parsed : parseCheckOutput(run.out).lines) {
+        const bool reproducible =
+            parsed.reproduce.find(" --only " + parsed.name + " --seed ") != std::string::npos ||
+            parsed.reproduce.find(" --only '" + parsed.name + "' --seed ") != std::string::npos;
+        EXPECT_EQ(reproducible, parsed.level == "FAIL") << parsed.text;
+    }
     bool failed = level == "FAIL";
     for (const auto& [name, other] : lines) {
         if (name == c.check) continue;
@@ -157,7 +157,7 @@ TEST(CheckTest, EachFaultGivesItsOwnLineAndTheOtherChecksPass) {
 
 TEST(CheckTest, ALibraryThatIsNotAPluginIsAnErrorNotAReport) {
     const FxhostRun run = runFxhost({"check", NOTAPLUGIN_PATH});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 3); // not loadable
     EXPECT_EQ(run.err, std::string("fxhost: ") + NOTAPLUGIN_PATH +
                            " is not a plug-in: it exports neither VSTPluginMain nor main\n");
     EXPECT_EQ(run.out, "");

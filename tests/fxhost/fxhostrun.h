@@ -11,8 +11,10 @@ struct FxhostRun {
     std::string err;
 };
 
-// Runs fxhost with the arguments; its standard output and error are collected.
-FxhostRun runFxhost(const std::vector<std::string>& arguments);
+// Runs fxhost with the arguments, in the working folder if one is given;
+// its standard output and error are collected.
+FxhostRun runFxhost(const std::vector<std::string>& arguments,
+                    const std::string& workingFolder = "");
 
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when it goes.

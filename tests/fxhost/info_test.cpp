@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -98,7 +99,7 @@ TEST(InfoTest, ShowsWhatTheRecordAndTheDispatcherHold) {
 
 TEST(InfoTest, ALibraryThatIsNotAPluginIsAClearError) {
     const FxhostRun run = runFxhost({"info", NOTAPLUGIN_PATH});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 3); // not loadable
     EXPECT_EQ(run.err, std::string("fxhost: ") + NOTAPLUGIN_PATH +
                            " is not a plug-in: it exports neither VSTPluginMain nor main\n");
     EXPECT_EQ(run.out, "");
@@ -110,5 +111,18 @@ TEST(InfoTest, EveryCommandHasHelp) {
         EXPECT_EQ(run.status, 0) << command;
         EXPECT_NE(run.out.find(std::string("fxhost ") + command), std::string::npos) << run.out;
     }
+}
+
+// A bare file name is the file in the working folder, even when a system
+// library has that name.
+TEST(InfoTest, ABareFileNameIsTheFileInTheWorkingFolder) {
+    const ScratchFolder folder;
+    std::filesystem::copy_file(CLIPFX_PATH, folder.file("libm.so.6"));
+    const std::string workingFolder = folder.file("");
+    const FxhostRun info = runFxhost({"info", "libm.so.6"}, workingFolder);
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(parse(info.out).fields["magic"], "0x56737450 'VstP'") << info.out;
+    const FxhostRun check = runFxhost({"check", "libm.so.6", "--only", "record"}, workingFolder);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 } // namespace

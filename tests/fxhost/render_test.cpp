@@ -303,7 +303,7 @@ TEST_F(RenderTest, ErrorsAreClearAndWriteNothing) {
 
 TEST_F(RenderTest, AnOutputFolderThatDoesNotExistIsAClearError) {
     const FxhostRun run = runFxhost({"render", CLIPFX_PATH, folder.file("no/such/out.wav")});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 4); // a file that cannot be written
     EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
 }
 } // namespace

@@ -2,6 +2,7 @@
 // small, a middling and the largest announced block size.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
@@ -18,11 +19,11 @@ constexpr double kSeconds = 1.0;
 // the processing check reports) does not corrupt fxhost's own memory here.
 constexpr VstInt32 kSlack = 64;
 
-double realtimeFactor(const RunningEffect& running, VstInt32 block) {
+double realtimeFactor(const RunningEffect& running, VstInt32 block, std::uint32_t seed) {
     AEffect* const record = running.record();
     Channels in(record->numInputs, block + kSlack);
     Channels out(record->numOutputs, block + kSlack);
-    std::mt19937 random(5);
+    std::mt19937 random(seed);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
     for (auto& channel : in.samples) {
         for (float& sample : channel) sample = noise(random);
@@ -39,14 +40,15 @@ double realtimeFactor(const RunningEffect& running, VstInt32 block) {
 }
 } // namespace
 
-std::string checkRealtime(const PluginLibrary& library, Findings&) {
+std::string checkRealtime(const PluginLibrary& library, Findings& findings) {
     const RunningEffect running(library, kCheckSampleRate, kCheckMaxBlock);
     std::string detail;
     for (VstInt32 block : kBlockSizes) {
         checkStep("block of " + std::to_string(block) + " frames");
         char figure[64];
         std::snprintf(figure, sizeof figure, "%sblock %d: %.0fx", detail.empty() ? "" : ", ",
-                      static_cast<int>(block), realtimeFactor(running, block));
+                      static_cast<int>(block),
+                      realtimeFactor(running, block, findings.settings().seed));
         detail += figure;
     }
     return detail + " real time";

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "checks.h"
+#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
-#include "checkstep.h"
 #include "names.h"
 #include "parametervalues.h"
 #include <clipfx/opcodes.h>
@@ -31,14 +31,14 @@ std::vector<unsigned char> takeChunk(const HostedEffect& effect) {
 }
 } // namespace
 
-std::string checkState(const PluginLibrary& library, Findings&) {
+std::string checkState(const PluginLibrary& library, Findings& findings) {
     HostedEffect source(library.entry(), HostRecorder::callback);
     source.open(kCheckSampleRate, kCheckMaxBlock);
     if (!(source.record()->flags & effFlagsProgramChunks)) {
         return "programs are not chunks: hosts keep the parameter values";
     }
     const VstInt32 count = source.record()->numParams;
-    std::mt19937 random(13);
+    std::mt19937 random(findings.settings().seed);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (VstInt32 index = 0; index < count; ++index) source.setParameter(index, unit(random));
     const std::vector<float> expected = parameterValues(source);

@@ -9,6 +9,8 @@
 
 struct NamedCheck {
     const char* name;
+    // What it does, in a line, for --list.
+    const char* description;
     CheckFunction run;
     // Whether the check does what no host does: a crash or a hang there is
     // only a warning, but under strict.

@@ -3,6 +3,7 @@
 // runs: the outputs must still be written all through each block and stay
 // finite.
 #include <atomic>
+#include <cstdint>
 #include <random>
 #include <thread>
 
@@ -19,7 +20,8 @@ constexpr int kBlocks = 2000;
 // side.
 class ParameterWriter {
 public:
-    explicit ParameterWriter(AEffect* record) : thread([this, record] { run(record); }) {
+    ParameterWriter(AEffect* record, std::uint32_t seed)
+        : thread([this, record, seed] { run(record, seed); }) {
         while (!started.load()) std::this_thread::yield();
     }
     ~ParameterWriter() {
@@ -29,10 +31,10 @@ public:
     long long writes() const noexcept { return count.load(); }
 
 private:
-    void run(AEffect* record) {
+    void run(AEffect* record, std::uint32_t seed) {
         started.store(true);
         if (record->numParams == 0) return;
-        std::mt19937 random(7);
+        std::mt19937 random(seed);
         std::uniform_int_distribution<VstInt32> index(0, record->numParams - 1);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
         while (!stop.load()) {
@@ -50,12 +52,12 @@ private:
 };
 } // namespace
 
-std::string checkThreads(const PluginLibrary& library, Findings&) {
+std::string checkThreads(const PluginLibrary& library, Findings& findings) {
     const RunningEffect running(library, kCheckSampleRate, kBlock);
     AEffect* const record = running.record();
     long long writes = 0;
     {
-        ParameterWriter writer(record);
+        ParameterWriter writer(record, findings.settings().seed);
         for (int b = 0; b < kBlocks; ++b) {
             runGuardedBlock<float>(record, TestSignal::fullScale, kBlock);
         }

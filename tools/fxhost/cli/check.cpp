@@ -1,56 +1,123 @@
 #include "check.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 
 #include "checktable.h"
 #include "probeclient.h"
+#include "shellwords.h"
 
 namespace {
-const char* levelText(Level level) {
-    switch (level) {
-    case Level::pass: return "PASS";
-    case Level::warn: return "WARN";
-    case Level::fail: return "FAIL";
-    }
-    return "FAIL";
+bool listed(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+std::vector<const NamedCheck*> chosenChecks(const CheckOptions& options) {
+    std::vector<const NamedCheck*> chosen;
+    for (const NamedCheck& named : checkTable()) {
+        if ((options.only.empty() || listed(options.only, named.name)) &&
+            !listed(options.skip, named.name)) {
+            chosen.push_back(&named);
+        }
+    }
+    if (chosen.empty()) throw std::invalid_argument("--only and --skip leave no check to run");
+    return chosen;
+}
+
+// The command that runs one check again as this run did: this fxhost, the
+// plug-in by its absolute path, the same level and seed.
+std::string reproduceCommand(const std::string& plugin, const CheckOptions& options,
+                             const char* name) {
+    std::error_code error;
+    std::filesystem::path fxhost = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) fxhost = options.arguments.front();
+    std::vector<std::string> words{fxhost.string(), "check",
+                                   std::filesystem::absolute(plugin).lexically_normal().string()};
+    if (options.settings.strict) words.push_back("--strict");
+    words.insert(words.end(), {"--only", name, "--seed", std::to_string(options.settings.seed)});
+    return shellLine(words);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 } // namespace
 
-bool check(const std::string& plugin, const CheckOptions& options) {
-    const PluginProbe probe(plugin);
-    const auto& table = checkTable();
+std::vector<std::string> checkNames() {
     std::vector<std::string> names;
-    for (const NamedCheck& named : table) names.push_back(named.name);
-    int counts[3] = {};
+    for (const NamedCheck& named : checkTable()) names.emplace_back(named.name);
+    return names;
+}
+
+void listChecks() {
+    for (const NamedCheck& named : checkTable()) {
+        std::printf("%-17s %s\n", named.name, named.description);
+    }
+}
+
+bool check(const std::string& plugin, const CheckOptions& options) {
+    const std::vector<const NamedCheck*> chosen = chosenChecks(options);
+    ReportFiles reportFiles(options.reports);
+    const PluginProbe probe(plugin);
+    std::vector<std::string> names;
+    for (const NamedCheck* named : chosen) names.emplace_back(named->name);
+    const std::vector<probe::Line> fields{{probe::kStrict, {options.settings.strict ? "1" : "0"}},
+                                          {probe::kSeed, {std::to_string(options.settings.seed)}}};
+
+    Report report;
+    report.command = "check";
+    report.arguments = options.arguments;
+    report.plugins = {plugin};
+    report.seed = options.settings.seed;
+    report.started = std::chrono::system_clock::now();
+    const auto runStart = std::chrono::steady_clock::now();
+    auto start = runStart;
     // The library is loaded first, so that one whose start-up crashes is an
     // error, not a report; each check then runs in a probe process of its
     // own, which loads the library afresh and is stopped after the time limit.
     bool heading = false;
-    probe.checks(names, {{probe::kStrict, {options.strict ? "1" : "0"}}}, options.timeoutSeconds,
-                 [&](std::size_t index, CheckResult result) {
-                     if (!heading) {
-                         std::printf("checking %s%s\n", plugin.c_str(),
-                                     options.strict ? " (strict)" : "");
-                         heading = true;
-                     }
-                     const NamedCheck& named = table[index];
-                     if (named.beyondHosts && !options.strict && result.level == Level::fail) {
-                         result = {Level::warn, result.detail + " (no host does this)"};
-                     }
-                     ++counts[static_cast<int>(result.level)];
-                     std::printf("%s  %-17s %s\n", levelText(result.level), named.name,
-                                 result.detail.c_str());
-                     std::fflush(stdout);
-                     if (index == 0 && result.level == Level::fail) {
-                         std::printf("the record is unusable, so the other checks were not run\n");
-                         return false;
-                     }
-                     return true;
-                 });
-    const int run = counts[0] + counts[1] + counts[2];
-    std::printf("%d checks: %d passed, %d warned, %d failed\n", run,
-                counts[static_cast<int>(Level::pass)], counts[static_cast<int>(Level::warn)],
-                counts[static_cast<int>(Level::fail)]);
-    return counts[static_cast<int>(Level::fail)] == 0;
+    probe.checks(names, fields, options.timeoutSeconds, [&](std::size_t index, CheckResult result) {
+        if (!heading) {
+            std::printf("checking %s%s, seed %u\n", plugin.c_str(),
+                        options.settings.strict ? " (strict)" : "", options.settings.seed);
+            heading = true;
+        }
+        const NamedCheck& named = *chosen[index];
+        if (named.beyondHosts && !options.settings.strict && result.level == Level::fail) {
+            result.level = Level::warn;
+            result.detail += " (no host does this)";
+        }
+        ReportCase& c = report.cases.emplace_back();
+        c.name = named.name;
+        c.level = result.level;
+        c.detail = result.detail;
+        // The probe's own count where it gave one: checks that ran in one
+        // batch all come back at its end.
+        c.seconds = result.seconds.value_or(secondsSince(start));
+        start = std::chrono::steady_clock::now();
+        c.seed = options.settings.seed;
+        c.output = result.output;
+        std::string line = result.detail;
+        if (result.level == Level::fail) {
+            c.reproduce = reproduceCommand(plugin, options, named.name);
+            line += "; reproduce: " + c.reproduce;
+        }
+        std::printf("%s  %-17s %s\n", levelText(result.level), named.name, line.c_str());
+        std::fflush(stdout);
+        if (&named == &checkTable().front() && result.level == Level::fail) {
+            std::printf("the record is unusable, so the other checks were not run\n");
+            return false;
+        }
+        return true;
+    });
+    report.seconds = secondsSince(runStart);
+    const int failed = countLevel(report, Level::fail);
+    std::printf("%zu checks: %d passed, %d warned, %d failed\n", report.cases.size(),
+                countLevel(report, Level::pass), countLevel(report, Level::warn), failed);
+    std::fflush(stdout);
+    reportFiles.write(report);
+    return failed == 0;
 }

@@ -1,18 +1,36 @@
 // fxhost check: the contract checks over one plug-in library, each in a
-// child process, one line each and a summary.
+// probe process of its own, one line each and a summary.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "checksettings.h"
+#include "reportfiles.h"
 
 struct CheckOptions {
-    // Hold the whole contract: every deviation fails.
-    bool strict = false;
+    // Strictness and seed, handed to every check.
+    CheckSettings settings;
     // How long one check may run before it is stopped and fails: room for a
     // plug-in that is slow to switch on (a convolution reverb, 32 times in
     // the instances check) on a loaded machine or under a sanitizer.
     unsigned timeoutSeconds = 60;
+    // The checks to run, by name: those in only (all when empty) but those
+    // in skip.
+    std::vector<std::string> only;
+    std::vector<std::string> skip;
+    ReportPaths reports;
+    // fxhost's command line, for the reports.
+    std::vector<std::string> arguments;
 };
 
-// Prints the report; answers whether no check failed. Throws HostError when
-// the library cannot be loaded as a plug-in.
+// The checks' names, in the order they run.
+std::vector<std::string> checkNames();
+
+// Prints each check's name and a line on what it does.
+void listChecks();
+
+// Prints the report and writes the report files asked for; answers whether
+// no check failed. Throws PluginLoadError when the library cannot be loaded
+// as a plug-in, std::invalid_argument when the options leave no check to run.
 bool check(const std::string& plugin, const CheckOptions& options);

@@ -1,6 +1,7 @@
 #include "compare.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -58,7 +59,12 @@ std::vector<ParameterSetting> movedSettings(const PluginInfo& fresh) {
 class Comparison {
 public:
     explicit Comparison(const CompareOptions& options)
-        : options(options), a(options.a), b(options.b) {}
+        : options(options), reportFiles(options.reports), a(options.a), b(options.b) {
+        results.command = "compare";
+        results.arguments = options.arguments;
+        results.plugins = {options.a, options.b};
+        results.started = std::chrono::system_clock::now();
+    }
 
     bool run() {
         a.load(kLoadTimeout);
@@ -78,6 +84,9 @@ public:
         renders(std::max(infoA.parameters.size(), infoB.parameters.size()));
         std::printf("%d aspects compared: %d same, %d differ\n", compared, compared - differing,
                     differing);
+        std::fflush(stdout);
+        results.seconds = secondsSince(runStart);
+        reportFiles.write(results);
         return differing == 0;
     }
 
@@ -94,6 +103,26 @@ private:
         const long long rest = aspect.count - static_cast<long long>(aspect.shown.size());
         if (rest > 0) std::printf("      and %lld more\n", rest);
         std::fflush(stdout);
+        addCase(aspect, rest);
+    }
+
+    // The aspect as a case of the reports: its detail and the differences
+    // listed under it.
+    void addCase(const Aspect& aspect, long long rest) {
+        ReportCase& c = results.cases.emplace_back();
+        c.name = aspect.name;
+        c.level = aspect.same() ? Level::pass : Level::fail;
+        c.detail = aspect.detail;
+        for (const Difference& difference : aspect.shown) {
+            c.detail += "; " + difference.where + ": A " + difference.a + ", B " + difference.b;
+        }
+        if (rest > 0) c.detail += "; and " + std::to_string(rest) + " more";
+        c.seconds = secondsSince(caseStart);
+        caseStart = std::chrono::steady_clock::now();
+    }
+
+    static double secondsSince(std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
     // The chunks of one build, with its parameters moved, given to a fresh
@@ -168,6 +197,10 @@ private:
     }
 
     const CompareOptions& options;
+    ReportFiles reportFiles;
+    Report results;
+    const std::chrono::steady_clock::time_point runStart = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point caseStart = runStart;
     const PluginProbe a;
     const PluginProbe b;
     int compared = 0;

@@ -6,6 +6,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "reportfiles.h"
 
 struct CompareOptions {
     std::string a;
@@ -13,9 +16,13 @@ struct CompareOptions {
     // Renders agree when no sample differs by more than this absolute
     // amount of sample value (full scale is 1); without it, bit for bit.
     std::optional<double> tolerance;
+    // The reports to write: a case per aspect, failed where it differs.
+    ReportPaths reports;
+    // fxhost's command line, for the reports.
+    std::vector<std::string> arguments;
 };
 
 // Prints each aspect compared, its differences (where, A's value, B's) and
-// a summary; answers whether no difference was found. Throws HostError when
-// either library cannot be loaded as a plug-in, or cannot be read at all.
+// a summary, and writes the reports asked for; answers whether no difference was found. Throws
+// HostError when either library cannot be loaded as a plug-in, or cannot be read at all.
 bool compare(const CompareOptions& options);

@@ -2,11 +2,16 @@
 // renders audio through it, draws its transfer curve and checks that it keeps
 // the plug-in contract.
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
+#include <random>
+#include <stdexcept>
 
 #include "check.h"
 #include "compare.h"
 #include "curve.h"
+#include "exitstatus.h"
+#include "hosterror.h"
 #include "info.h"
 #include "render.h"
 #include "runner.h"
@@ -48,6 +53,7 @@ int main(int argc, char** argv) {
     app.add_option("--probes", probeFolder,
                    "the folder holding the probes (fxprobe-TARGET), searched first")
         ->type_name("DIR");
+    app.footer(kExitStatusHelp);
 
     std::string infoPlugin;
     CLI::App* infoCommand = app.add_subcommand(
@@ -89,17 +95,45 @@ int main(int argc, char** argv) {
 
     std::string checkPlugin;
     CheckOptions checkOptions;
+    checkOptions.arguments.assign(argv, argv + argc);
+    bool listChecksWanted = false;
+    std::uint32_t seed = 0;
     CLI::App* checkCommand = app.add_subcommand(
-        "check", "run the contract checks, each in a child process, as PASS, WARN (a deviation "
-                 "hosts tolerate) or FAIL; exit status 0 when none fails");
-    checkCommand->add_option("PLUGIN", checkPlugin, "plug-in library")->required();
-    checkCommand->add_flag("--strict", checkOptions.strict,
+        "check",
+        "run the contract checks, each in a probe process of its own, as PASS, WARN (a deviation "
+        "hosts tolerate) or FAIL; exit status 0 when none fails");
+    checkCommand->footer(kExitStatusHelp);
+    CLI::Option* pluginOption = checkCommand->add_option(
+        "PLUGIN", checkPlugin, "plug-in library (required but with --list)");
+    checkCommand->add_flag("--strict", checkOptions.settings.strict,
                            "hold the whole contract: every deviation fails");
     checkCommand
         ->add_option("--timeout", checkOptions.timeoutSeconds,
                      "seconds one check may run before it is stopped and fails")
         ->capture_default_str()
         ->check(CLI::Range(1, 3600));
+    const std::vector<std::string> names = checkNames();
+    CLI::Option* onlyOption =
+        checkCommand
+            ->add_option("--only", checkOptions.only,
+                         "run only these checks (names as --list shows them, also comma-separated)")
+            ->type_name("NAME...")
+            ->delimiter(',')
+            ->check(CLI::IsMember(names));
+    CLI::Option* skipOption =
+        checkCommand->add_option("--skip", checkOptions.skip, "run every check but these")
+            ->type_name("NAME...")
+            ->delimiter(',')
+            ->check(CLI::IsMember(names));
+    CLI::Option* seedOption =
+        checkCommand
+            ->add_option("--seed", seed,
+                         "seed every random choice of the checks with N (default: a random seed; "
+                         "every run prints its seed)")
+            ->type_name("N");
+    addReportOptions(checkCommand, checkOptions.reports);
+    checkCommand->add_flag("--list", listChecksWanted, "name the checks, each with what it does")
+        ->excludes(pluginOption, onlyOption, skipOption, seedOption);
 
     CompareOptions compareOptions;
     double tolerance = 0.0;
@@ -115,8 +149,17 @@ int main(int argc, char** argv) {
                          "renders agree when no sample differs by more than this absolute amount "
                          "(full scale is 1); default: bit for bit")
             ->check(CLI::NonNegativeNumber);
+    addReportOptions(compareCommand, compareOptions.reports);
+    compareOptions.arguments.assign(argv, argv + argc);
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+        if (*checkCommand && !listChecksWanted && checkPlugin.empty()) {
+            throw CLI::RequiredError("PLUGIN");
+        }
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? kExitDone : kExitUsage;
+    }
     if (!probeFolder.empty()) setProbeFolders({probeFolder});
     try {
         if (*infoCommand) info(infoPlugin);
@@ -131,14 +174,24 @@ int main(int argc, char** argv) {
             curveOptions.settings = parameterSettings(curveParameters);
             curve(curveOptions);
         }
-        if (*checkCommand) return check(checkPlugin, checkOptions) ? 0 : 1;
+        if (*checkCommand && listChecksWanted) listChecks();
+        if (*checkCommand && !listChecksWanted) {
+            checkOptions.settings.seed = seedOption->count() > 0 ? seed : std::random_device{}();
+            return check(checkPlugin, checkOptions) ? kExitDone : kExitCheckFailed;
+        }
         if (*compareCommand) {
             if (toleranceOption->count() > 0) compareOptions.tolerance = tolerance;
-            return compare(compareOptions) ? 0 : 1;
+            return compare(compareOptions) ? kExitDone : kExitCheckFailed;
         }
+    } catch (const PluginLoadError& error) {
+        std::fprintf(stderr, "fxhost: %s\n", error.what());
+        return kExitNotLoadable;
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "fxhost: %s\n", error.what());
+        return kExitUsage;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fxhost: %s\n", error.what());
-        return 1;
+        return kExitError;
     }
-    return 0;
+    return kExitDone;
 }

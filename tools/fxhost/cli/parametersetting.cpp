@@ -3,8 +3,6 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "hosterror.h"
-
 namespace {
 template <typename T> bool readWhole(const std::string& text, T& result) {
     const char* const end = text.data() + text.size();
@@ -35,9 +33,9 @@ void applyParameterSettings(const HostedEffect& effect,
     const VstInt32 count = effect.record()->numParams;
     for (const ParameterSetting& setting : settings) {
         if (setting.index >= count) {
-            throw HostError("--param " + setting.text + ": the plug-in has " +
-                            std::to_string(count) + " parameters" +
-                            (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : ""));
+            throw std::invalid_argument(
+                "--param " + setting.text + ": the plug-in has " + std::to_string(count) +
+                " parameters" + (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : ""));
         }
     }
     for (const ParameterSetting& setting : settings) {

@@ -17,7 +17,7 @@ struct ParameterSetting {
 // number from 0 to 1.
 ParameterSetting parseParameterSetting(const std::string& text);
 
-// Sets each value on the effect, in order; throws HostError when an index is
-// not one of the effect's parameters, before setting anything.
+// Sets each value on the effect, in order; throws std::invalid_argument when
+// an index is not one of the effect's parameters, before setting anything.
 void applyParameterSettings(const HostedEffect& effect,
                             const std::vector<ParameterSetting>& settings);

@@ -1,11 +1,18 @@
-// The verdict of one check.
+// The verdict of one check, and what the plug-in printed while it ran.
 #pragma once
 
+#include <optional>
 #include <string>
 
-enum class Level { pass, warn, fail };
+#include "level.h"
 
 struct CheckResult {
     Level level;
     std::string detail;
+    // What the plug-in wrote to its standard output and error during the
+    // check, as the probe run kept it.
+    std::string output = {};
+    // How long the check ran in the probe; none when the probe did not say
+    // (it crashed or was stopped).
+    std::optional<double> seconds = {};
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 #include "hosterror.h"
 #include "probejob.h"
@@ -33,17 +34,47 @@ std::vector<probe::Line> request(const ProbeJob& job, const char* command,
     return {{probe::kCommand, {command}}, {probe::kPlugin, {job.probePath(plugin)}}};
 }
 
-// Runs the job and answers its lines; throws HostError when the probe did not
-// end with "done".
+// Whether the reply holds a line of that name.
+bool says(const ProbeOutcome& outcome, const char* name) {
+    for (const probe::Line& line : outcome.lines) {
+        if (line.name == name) return true;
+    }
+    return false;
+}
+
+// Answers the lines of a probe run; throws when the probe did not end with
+// "done": PluginLoadError when it found no plug-in, std::invalid_argument when
+// the request asked for what the plug-in has not, HostError otherwise.
 const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,
                                                  const std::string& plugin,
                                                  unsigned timeoutSeconds) {
     const std::string seen = job.probePath(plugin);
     if (outcome.ending == probe::kDone) return outcome.lines;
+    if (outcome.ending == probe::kError && says(outcome, probe::kUnloadable)) {
+        throw PluginLoadError(replaced(outcome.endingValue, seen, plugin));
+    }
+    if (outcome.ending == probe::kError && says(outcome, probe::kUnusable)) {
+        throw std::invalid_argument(replaced(outcome.endingValue, seen, plugin));
+    }
     if (outcome.ending == probe::kError) {
         throw HostError(replaced(outcome.endingValue, seen, plugin));
     }
     throw HostError(plugin + ": " + replaced(outcome.failure(timeoutSeconds), seen, plugin));
+}
+
+// A load that the probe started and that did not end with "done" leaves the
+// plug-in unusable, however it ended: an error, a crash or a hang. A probe
+// that never started (its runner failed) says nothing of the plug-in.
+void requireLoaded(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
+                   unsigned timeoutSeconds) {
+    try {
+        completedOutcome(job, outcome, plugin, timeoutSeconds);
+    } catch (const PluginLoadError&) {
+        throw;
+    } catch (const HostError& error) {
+        if (!outcome.started) throw;
+        throw PluginLoadError(error.what());
+    }
 }
 
 std::vector<probe::Line> completed(const ProbeJob& job, const std::string& plugin,
@@ -65,17 +96,19 @@ std::vector<probe::Line> checkRequest(const ProbeJob& job, const std::string& pl
 CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
                         unsigned timeoutSeconds) {
     const std::string seen = job.probePath(plugin);
+    std::optional<double> seconds;
     for (const probe::Line& line : outcome.lines) {
+        if (line.name == probe::kSeconds) seconds = std::stod(line.value());
         if (line.name != probe::kResult) continue;
         const Level level = line.value(0) == "pass"   ? Level::pass
                             : line.value(0) == "warn" ? Level::warn
                                                       : Level::fail;
-        return {level, replaced(line.value(1), seen, plugin)};
+        return {level, replaced(line.value(1), seen, plugin), outcome.output, seconds};
     }
     if (outcome.ending == probe::kError) {
-        return {Level::fail, replaced(outcome.endingValue, seen, plugin)};
+        return {Level::fail, replaced(outcome.endingValue, seen, plugin), outcome.output};
     }
-    return {Level::fail, replaced(outcome.failure(timeoutSeconds), seen, plugin)};
+    return {Level::fail, replaced(outcome.failure(timeoutSeconds), seen, plugin), outcome.output};
 }
 
 void addSettings(std::vector<probe::Line>& fields, const std::vector<ParameterSetting>& settings) {
@@ -97,7 +130,8 @@ PluginProbe::PluginProbe(std::string plugin)
 
 void PluginProbe::load(unsigned timeoutSeconds) const {
     const ProbeJob job(program);
-    completed(job, plugin, request(job, "load", plugin), timeoutSeconds);
+    requireLoaded(job, job.run(request(job, "load", plugin), timeoutSeconds), plugin,
+                  timeoutSeconds);
 }
 
 PluginInfo PluginProbe::info(int grid) const {
@@ -204,7 +238,7 @@ void PluginProbe::checks(
         requests.push_back(checkRequest(job, plugin, name, fields));
     }
     const std::vector<ProbeOutcome> outcomes = job.runEach(requests, timeoutSeconds);
-    completedOutcome(job, outcomes.front(), plugin, timeoutSeconds);
+    requireLoaded(job, outcomes.front(), plugin, timeoutSeconds);
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (!report(k, checkResult(job, outcomes[k + 1], plugin, timeoutSeconds))) return;
     }

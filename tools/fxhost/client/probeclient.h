@@ -10,7 +10,10 @@
 //
 // Each call is one probe process: it loads the library afresh, so calls do not
 // share state. A crash, a hang past the time limit or a refusal of the
-// plug-in throws HostError with a message that names it, and fxhost goes on.
+// plug-in throws HostError with a message that names it, and fxhost goes on;
+// a library that is no plug-in of its target throws PluginLoadError, and a
+// request for what the plug-in has not (a parameter index past its last)
+// std::invalid_argument.
 #pragma once
 
 #include <functional>
@@ -113,7 +116,8 @@ public:
     Target target() const noexcept { return program.target; }
     const std::string& path() const noexcept { return plugin; }
 
-    // Loads the library and finds its entry, within timeoutSeconds.
+    // Loads the library and finds its entry, within timeoutSeconds; throws
+    // PluginLoadError when that fails, crashes or hangs.
     void load(unsigned timeoutSeconds) const;
     // What a host reads from a fresh instance; with grid >= 2, also every
     // parameter's display and label at grid values evenly spaced from 0 to 1.
@@ -129,7 +133,7 @@ public:
     // process of its own, and hands each result to report as it comes, in
     // order, until report answers false. Where the runner is slow to start
     // (the guest), all run in one start of it and come at its end. Throws
-    // HostError when the library cannot be loaded.
+    // PluginLoadError when the library cannot be loaded.
     void checks(const std::vector<std::string>& names, const std::vector<probe::Line>& fields,
                 unsigned timeoutSeconds,
                 const std::function<bool(std::size_t index, const CheckResult&)>& report) const;

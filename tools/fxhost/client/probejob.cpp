@@ -28,10 +28,23 @@ constexpr auto kGrace = std::chrono::seconds(10);
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // The longest piece of output a failure quotes.
 constexpr std::size_t kQuoteLength = 160;
+// The most of the plug-in's output that is kept for the reports: its end,
+// where a fault shows.
+constexpr std::size_t kKeptOutput = 64 * 1024;
 
 std::string contents(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The file's text, or its last kKeptOutput bytes after a note of how much came
+// before.
+std::string keptOutput(const std::string& path) {
+    const std::string text = contents(path);
+    if (text.size() <= kKeptOutput) return text;
+    const std::size_t skipped = text.size() - kKeptOutput;
+    return "[" + std::to_string(skipped) + " bytes before this are not kept]\n" +
+           text.substr(skipped);
 }
 
 // The last line of printable text in the file, without terminal colour
@@ -254,6 +267,7 @@ ProbeOutcome ProbeJob::run(const std::vector<probe::Line>& fields, unsigned time
     };
     launch("request", "reply", outcome, limit, onLine);
     outcome.printed = lastLine(file("printed"));
+    outcome.output = keptOutput(file("printed"));
     return outcome;
 }
 
@@ -284,6 +298,7 @@ std::vector<ProbeOutcome> ProbeJob::runEach(const std::vector<std::vector<probe:
         ProbeOutcome& outcome = outcomes[k];
         take(outcome, ReplyReader(file(name + ".reply")).more(), {});
         outcome.printed = lastLine(file(name + ".printed"));
+        outcome.output = keptOutput(file(name + ".printed"));
         outcome.runnerSaid = batch.runnerSaid;
         if (outcome.ending.empty() && batch.ending != probe::kDone) {
             outcome.stopped = batch.stopped;

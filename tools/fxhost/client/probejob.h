@@ -22,6 +22,9 @@ struct ProbeOutcome {
     // The last step announced, and the last line the plug-in printed.
     std::string step;
     std::string printed;
+    // What the plug-in printed to its standard output and error: all of it,
+    // or its end after a note of how much came before.
+    std::string output;
     // How the runner ended, when the reply did not say: its exit status or
     // the signal that ended it, whether fxhost stopped it, and the last line
     // the runner itself printed.

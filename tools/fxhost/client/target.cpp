@@ -33,14 +33,14 @@ std::vector<unsigned char> head(const std::string& path, std::size_t offset, std
 }
 
 [[noreturn]] void notALibrary(const std::string& path, const std::string& what) {
-    throw HostError("cannot load " + path + ": " + what);
+    throw PluginLoadError("cannot load " + path + ": " + what);
 }
 } // namespace
 
 Target targetOf(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        throw HostError("plug-in library not found: " + path);
+        throw PluginLoadError("plug-in library not found: " + path);
     }
     const std::vector<unsigned char> bytes = head(path, 0, 64);
     if (bytes.size() >= 20 && bytes[0] == 0x7f && bytes[1] == 'E' && bytes[2] == 'L' &&

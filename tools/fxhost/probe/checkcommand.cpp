@@ -1,3 +1,7 @@
+#include <chrono>
+#include <cstdint>
+#include <string>
+
 #include "checkstep.h"
 #include "checktable.h"
 #include "commands.h"
@@ -13,17 +17,27 @@ void check(const Request& request) {
     const NamedCheck* named = findCheck(request.field(kCheck));
     if (!named) throw HostError("the probe has no check named " + request.field(kCheck));
     reportStepsTo(replyStep);
-    Findings findings(request.field(kStrict) == "1");
+    CheckSettings settings;
+    settings.strict = request.field(kStrict) == "1";
+    settings.seed = static_cast<std::uint32_t>(request.number(kSeed));
+    Findings findings(settings);
+    const auto start = std::chrono::steady_clock::now();
+    const auto replySeconds = [&start] {
+        const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - start;
+        reply(kSeconds, {std::to_string(ran.count())});
+    };
     try {
         const PluginLibrary library(request.field(kPlugin));
         const std::string detail = named->run(library, findings);
         const std::string warnings = findings.warnings();
+        replySeconds();
         if (!warnings.empty()) {
             reply(kResult, {"warn", warnings});
         } else {
             reply(kResult, {"pass", detail});
         }
     } catch (const std::exception& error) {
+        replySeconds();
         reply(kResult, {"fail", error.what()});
     }
 }

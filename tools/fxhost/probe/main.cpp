@@ -4,9 +4,11 @@
 // one with a request file of your own.
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include "commands.h"
 #include "guard.h"
+#include "hosterror.h"
 #include "hostrecorder.h"
 #include "reply.h"
 
@@ -43,6 +45,12 @@ int main(int argc, char** argv) {
             throw std::runtime_error("the probe has no command " + command);
         }
         probe::reply(probe::kDone);
+    } catch (const PluginLoadError& error) {
+        probe::reply(probe::kUnloadable);
+        probe::reply(probe::kError, {error.what()});
+    } catch (const std::invalid_argument& error) {
+        probe::reply(probe::kUnusable);
+        probe::reply(probe::kError, {error.what()});
     } catch (const std::exception& error) {
         probe::reply(probe::kError, {error.what()});
     }

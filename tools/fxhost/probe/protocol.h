@@ -55,6 +55,7 @@ constexpr const char* kRestore = "restore"; // info: KIND HEX, a bank or program
                                             // to the fresh instance before anything else
 constexpr const char* kCheck = "check";     // check: its name
 constexpr const char* kStrict = "strict";   // check: 1 holds the whole contract
+constexpr const char* kSeed = "seed";       // check: what its random choices are drawn from
 constexpr const char* kJob = "job";         // batch: REQUEST REPLY SECONDS, in order
 
 // Reply lines.
@@ -62,7 +63,14 @@ constexpr const char* kStarted = "started";
 constexpr const char* kStep = "step";
 constexpr const char* kProgress = "progress"; // render: frames done
 constexpr const char* kResult = "result";     // check: pass, warn or fail, and the detail
+constexpr const char* kSeconds = "seconds";   // check: how long it ran, before its result
 constexpr const char* kFinished = "finished"; // batch: the job at this index ended
+// Before "error": the library is no plug-in of this target (missing, not a
+// library, no entry, no usable record).
+constexpr const char* kUnloadable = "unloadable";
+// Before "error": the request asks for what the plug-in has not, such as a
+// parameter index past its last (a usage error).
+constexpr const char* kUnusable = "unusable-request";
 constexpr const char* kDone = "done";
 constexpr const char* kError = "error";
 constexpr const char* kCrash = "crash";

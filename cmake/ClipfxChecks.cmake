@@ -1,0 +1,75 @@
+# A plug-in's fxhost checks as CTest tests, so that `ctest` validates it.
+#
+#   clipfx_add_plugin_checks(NAME [STRICT])  registers one test per check of
+#       `fxhost check --list`, named NAME.<check> (spaces as _), each running
+#       `fxhost check <NAME's library> --only <check>` on the built plug-in
+#       library NAME (from clipfx_add_plugin); STRICT holds the whole contract
+#       (--strict), as plug-ins that keep it should be held. Call
+#       enable_testing() (or include(CTest)) in the top folder first.
+#
+# The checks run with CLIPFX_FXHOST: by default the fxhost in this kit's
+# bin/. Kits for cross targets have none; point CLIPFX_FXHOST at the fxhost
+# of the native kit.
+if(DEFINED _clipfx_kit_fxhost AND EXISTS "${_clipfx_kit_fxhost}")
+    set(_clipfx_default_fxhost "${_clipfx_kit_fxhost}")
+else()
+    set(_clipfx_default_fxhost "")
+endif()
+set(CLIPFX_FXHOST "${_clipfx_default_fxhost}" CACHE FILEPATH
+    "fxhost that runs the checks clipfx_add_plugin_checks registers")
+unset(_clipfx_default_fxhost)
+
+# Whether fxhost opens the plug-in libraries of the target being built: Linux
+# and Windows, 64-bit and 32-bit x86, each through its probe (the native kit
+# holds the probes of the targets it was built with).
+function(_clipfx_fxhost_opens_target result)
+    if(CMAKE_SYSTEM_NAME MATCHES "^(Linux|Windows)$"
+       AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+        set(${result} TRUE PARENT_SCOPE)
+    else()
+        set(${result} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+function(clipfx_add_plugin_checks name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "STRICT" "" "")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "clipfx_add_plugin_checks(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+    if(NOT TARGET ${name})
+        message(FATAL_ERROR "clipfx_add_plugin_checks(${name}): no target ${name}; add it with clipfx_add_plugin first")
+    endif()
+    _clipfx_fxhost_opens_target(opens)
+    if(NOT opens)
+        message(STATUS "clipfx_add_plugin_checks(${name}): fxhost cannot open ${CMAKE_SYSTEM_NAME} ${CMAKE_SYSTEM_PROCESSOR} plug-ins; no checks registered")
+        return()
+    endif()
+    if(NOT CLIPFX_FXHOST)
+        message(FATAL_ERROR "clipfx_add_plugin_checks(${name}): no fxhost in this kit; set CLIPFX_FXHOST to the fxhost of the native kit")
+    endif()
+
+    execute_process(COMMAND "${CLIPFX_FXHOST}" check --list
+        OUTPUT_VARIABLE listing ERROR_VARIABLE error RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "clipfx_add_plugin_checks(${name}): ${CLIPFX_FXHOST} check --list failed: ${status} ${error}")
+    endif()
+    # A new fxhost may bring other checks.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CLIPFX_FXHOST}")
+
+    set(level)
+    if(arg_STRICT)
+        set(level --strict)
+    endif()
+    # One line per check: its name (words with single spaces), two or more
+    # spaces, what it does.
+    string(REPLACE ";" "," listing "${listing}")
+    string(REPLACE "\n" ";" lines "${listing}")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^([^ ]+( [^ ]+)*)  +")
+            set(check "${CMAKE_MATCH_1}")
+            string(REPLACE " " "_" test "${name}.${check}")
+            add_test(NAME "${test}"
+                COMMAND "${CLIPFX_FXHOST}" check $<TARGET_FILE:${name}> ${level} --only "${check}")
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,78 @@
+// fxhost check --json: the report holds what the lines say, case by case,
+// with the run's seed, and what the plug-in printed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "checklines.h"
+#include "fxhostrun.h"
+
+namespace {
+std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
+
+nlohmann::json readJson(const std::string& path) {
+    std::ifstream file(path);
+    return nlohmann::json::parse(file);
+}
+
+TEST(CheckReportTest, TheJsonReportAgreesWithThePrintedLines) {
+    const struct {
+        std::string plugin;
+        std::vector<std::string> options;
+        int failed;
+    } cases[] = {
+        {CLIPFX_PATH, {"--strict"}, 0},
+        {fixture("fault_nanOnSilence"), {}, 1},
+        {fixture("fault_unstableOnChange"), {"--skip", "realtime"}, 1},
+        {fixture("fault_crashOnUnknownOpcode"), {}, 0},
+        {fixture("fault_wrongMagic"), {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        const ScratchFolder folder;
+        std::vector<std::string> arguments{"check", c.plugin, "--json", folder.file("r.json")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const FxhostRun run = runFxhost(arguments);
+        EXPECT_EQ(run.status, c.failed > 0 ? 1 : 0) << run.err;
+        const CheckOutput printed = parseCheckOutput(run.out);
+        const nlohmann::json report = readJson(folder.file("r.json"));
+
+        EXPECT_EQ(report["format"], "fxhost-report");
+        EXPECT_EQ(report["version"], 1);
+        EXPECT_EQ(report["command"], "check");
+        EXPECT_EQ(report["plugins"], nlohmann::json::array({c.plugin}));
+        ASSERT_TRUE(printed.seed);
+        EXPECT_EQ(report["seed"], *printed.seed);
+        EXPECT_EQ(report["summary"]["failed"], c.failed);
+        EXPECT_EQ(report["summary"]["cases"], printed.lines.size());
+        ASSERT_EQ(report["cases"].size(), printed.lines.size());
+        for (std::size_t k = 0; k < printed.lines.size(); ++k) {
+            const CheckLine& line = printed.lines[k];
+            const nlohmann::json& reported = report["cases"][k];
+            EXPECT_EQ(reported["name"], line.name);
+            EXPECT_EQ(reported["level"], line.level);
+            EXPECT_EQ(reported["detail"], line.detail);
+            EXPECT_EQ(reported["seed"], *printed.seed);
+            EXPECT_GE(reported["seconds"].get<double>(), 0.0);
+            if (line.level == "FAIL") {
+                EXPECT_EQ(reported["reproduce"], line.reproduce);
+            } else {
+                EXPECT_TRUE(reported["reproduce"].is_null());
+            }
+        }
+    }
+}
+
+TEST(CheckReportTest, TheReportKeepsWhatThePluginPrinted) {
+    const ScratchFolder folder;
+    const FxhostRun run = runFxhost({"check", fixture("fault_crashOnVendorSpecific"), "--only",
+                                     "opcodes,texts", "--json", folder.file("r.json")});
+    EXPECT_EQ(run.status, 1);
+    const nlohmann::json report = readJson(folder.file("r.json"));
+    ASSERT_EQ(report["cases"].size(), 2u);
+    EXPECT_EQ(report["cases"][0]["level"], "FAIL");
+    EXPECT_EQ(report["cases"][0]["output"], "faulty: no vendor-specific calls\n");
+    EXPECT_EQ(report["cases"][1]["output"], "");
+}
+} // namespace

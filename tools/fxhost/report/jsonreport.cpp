@@ -1,0 +1,45 @@
+#include "jsonreport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "timestamp.h"
+
+namespace {
+// Keys in the order the layout documents them.
+using Json = nlohmann::ordered_json;
+
+Json optionalSeed(const std::optional<std::uint32_t>& seed) {
+    return seed ? Json(*seed) : Json(nullptr);
+}
+
+Json caseObject(const ReportCase& c) {
+    return {{"name", c.name},
+            {"level", levelText(c.level)},
+            {"detail", c.detail},
+            {"seconds", c.seconds},
+            {"seed", optionalSeed(c.seed)},
+            {"output", c.output},
+            {"reproduce", c.reproduce.empty() ? Json(nullptr) : Json(c.reproduce)}};
+}
+} // namespace
+
+void writeJsonReport(std::ostream& out, const Report& report) {
+    Json cases = Json::array();
+    for (const ReportCase& c : report.cases) cases.push_back(caseObject(c));
+    const Json document = {{"format", "fxhost-report"},
+                           {"version", kJsonReportVersion},
+                           {"command", report.command},
+                           {"arguments", report.arguments},
+                           {"plugins", report.plugins},
+                           {"seed", optionalSeed(report.seed)},
+                           {"started", isoTimestamp(report.started)},
+                           {"seconds", report.seconds},
+                           {"summary",
+                            {{"cases", report.cases.size()},
+                             {"passed", countLevel(report, Level::pass)},
+                             {"warned", countLevel(report, Level::warn)},
+                             {"failed", countLevel(report, Level::fail)}}},
+                           {"cases", cases}};
+    // Text a plug-in printed need not be UTF-8: what is not shows as U+FFFD.
+    out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+}

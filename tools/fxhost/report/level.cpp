@@ -1,0 +1,10 @@
+#include "level.h"
+
+const char* levelText(Level level) noexcept {
+    switch (level) {
+    case Level::pass: return "PASS";
+    case Level::warn: return "WARN";
+    case Level::fail: return "FAIL";
+    }
+    return "FAIL";
+}

@@ -1,0 +1,41 @@
+// The record of one fxhost run over plug-ins, case by case, as the JUnit and
+// JSON reports write it. Any command that judges plug-ins fills one.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level.h"
+
+struct ReportCase {
+    std::string name;
+    Level level = Level::pass;
+    // What the case verified, or the deviation or fault it found.
+    std::string detail;
+    double seconds = 0.0;
+    // What the case's random choices were drawn from; none when it makes none.
+    std::optional<std::uint32_t> seed;
+    // What the plug-in printed to its standard output and error meanwhile.
+    std::string output;
+    // The command that runs this case alone again; empty when there is none.
+    std::string reproduce;
+};
+
+struct Report {
+    // The fxhost command, such as "check", and its whole command line.
+    std::string command;
+    std::vector<std::string> arguments;
+    // The plug-in libraries the run judged.
+    std::vector<std::string> plugins;
+    // The seed of the run, when it draws anything at random.
+    std::optional<std::uint32_t> seed;
+    std::chrono::system_clock::time_point started;
+    double seconds = 0.0;
+    std::vector<ReportCase> cases;
+};
+
+// How many cases of the report have the level.
+int countLevel(const Report& report, Level level);
