@@ -10,25 +10,29 @@ namespace {
 struct NamedCheck {
     const char* name;
     CheckFunction run;
-    // Whether the check does what no host does: a crash or a hang there is
-    // only a warning, but under strict.
-    bool beyondHosts;
+    // The lowest level that runs the check.
+    CheckLevel level;
 };
 
 constexpr NamedCheck kChecks[] = {
-    {"record", checkRecord, false},
-    {"exports", checkExports, false},
-    {"null callback", checkNullCallback, true},
-    {"instances", checkInstances, false},
-    {"opcodes", checkOpcodes, false},
-    {"unusual calls", checkUnusualCalls, true},
-    {"texts", checkTexts, false},
-    {"parameters", checkParameters, false},
-    {"state", checkState, false},
-    {"processing", checkProcessing, false},
-    {"threads", checkThreads, false},
-    {"realtime", checkRealtime, false},
+    {"record", checkRecord, CheckLevel::host},
+    {"exports", checkExports, CheckLevel::host},
+    {"null callback", checkNullCallback, CheckLevel::stress},
+    {"instances", checkInstances, CheckLevel::host},
+    {"lives", checkLives, CheckLevel::stress},
+    {"opcodes", checkOpcodes, CheckLevel::host},
+    {"unusual calls", checkUnusualCalls, CheckLevel::stress},
+    {"texts", checkTexts, CheckLevel::host},
+    {"parameters", checkParameters, CheckLevel::host},
+    {"state", checkState, CheckLevel::host},
+    {"processing", checkProcessing, CheckLevel::host},
+    {"threads", checkThreads, CheckLevel::host},
+    {"hammering", checkHammering, CheckLevel::stress},
+    {"realtime safety", checkRealtimeSafety, CheckLevel::host},
+    {"realtime", checkRealtime, CheckLevel::host},
 };
+
+const char* levelName(CheckLevel level) { return level == CheckLevel::stress ? "stress" : "host"; }
 
 const char* levelText(Level level) {
     switch (level) {
@@ -41,7 +45,7 @@ const char* levelText(Level level) {
 
 CheckResult runCheck(const std::string& plugin, const NamedCheck& named,
                      const CheckOptions& options) {
-    CheckResult result = runIsolated(
+    return runIsolated(
         [&]() -> CheckResult {
             Findings findings(options.strict);
             const PluginLibrary library(plugin);
@@ -51,10 +55,6 @@ CheckResult runCheck(const std::string& plugin, const NamedCheck& named,
             return {Level::pass, detail};
         },
         options.timeoutSeconds);
-    if (named.beyondHosts && !options.strict && result.level == Level::fail) {
-        return {Level::warn, result.detail + " (no host does this)"};
-    }
-    return result;
 }
 
 // Loads the library in a child, so that a library whose start-up crashes
@@ -73,9 +73,11 @@ void requirePlugin(const std::string& plugin, unsigned timeoutSeconds) {
 
 bool check(const std::string& plugin, const CheckOptions& options) {
     requirePlugin(plugin, options.timeoutSeconds);
-    std::printf("checking %s%s\n", plugin.c_str(), options.strict ? " (strict)" : "");
+    std::printf("checking %s at level %s%s\n", plugin.c_str(), levelName(options.level),
+                options.strict ? " (strict)" : "");
     int counts[3] = {};
     for (const NamedCheck& named : kChecks) {
+        if (named.level > options.level) continue;
         const CheckResult result = runCheck(plugin, named, options);
         ++counts[static_cast<int>(result.level)];
         std::printf("%s  %-17s %s\n", levelText(result.level), named.name, result.detail.c_str());

@@ -4,7 +4,14 @@
 
 #include <string>
 
+// How far the checks go. host: what every host does to a plug-in, in the
+// order, from the threads and at the rates hosts use; every host's behaviour
+// passes it. stress: beyond that as well: calls no host makes, a null host
+// callback, parameters hammered from a second thread, thousands of lives.
+enum class CheckLevel { host, stress };
+
 struct CheckOptions {
+    CheckLevel level = CheckLevel::host;
     // Hold the whole contract: every deviation fails.
     bool strict = false;
     // How long one check may run before it is stopped and fails: room for a

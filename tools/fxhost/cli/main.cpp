@@ -3,6 +3,7 @@
 // the plug-in contract.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <map>
 
 #include "check.h"
 #include "curve.h"
@@ -89,6 +90,12 @@ int main(int argc, char** argv) {
     checkCommand->add_option("PLUGIN", checkPlugin, "plug-in library")->required();
     checkCommand->add_flag("--strict", checkOptions.strict,
                            "hold the whole contract: every deviation fails");
+    checkCommand
+        ->add_option("--level", checkOptions.level,
+                     "host: what hosts do to a plug-in; stress: beyond that as well")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, CheckLevel>{
+            {"host", CheckLevel::host}, {"stress", CheckLevel::stress}}))
+        ->default_str("host");
     checkCommand
         ->add_option("--timeout", checkOptions.timeoutSeconds,
                      "seconds one check may run before it is stopped and fails")
