@@ -2,9 +2,11 @@
 // own channel counts, in blocks of 0, 1, an odd number and the largest
 // announced number of frames, through each replacing entry it offers. Each
 // class of input goes to an instance of its own: a filter or a delay rightly
-// keeps a non-finite sample in its state until it is reset. So after
+// keeps a non-finite sample in its state until it is reset. After the
 // non-finite input the instance is reset as hosts reset it (switched off and
-// on), and only then is finite output asked of it again.
+// on) and given silence: non-finite output there means the plug-in stays
+// broken until it is reloaded, which hosts live with (their inputs are
+// finite), so it is a warning.
 #include "blockrun.h"
 #include "checks.h"
 #include "isolated.h"
@@ -30,33 +32,40 @@ template <typename Sample> void runBlocks(const RunningEffect& running, TestSign
     for (VstInt32 frames : kBlockSizes) runGuardedBlock<Sample>(running.record(), signal, frames);
 }
 
+// Silence after non-finite input and a reset.
+template <typename Sample>
+void runAfterReset(const RunningEffect& running, VstIntPtr precision, Findings& findings) {
+    checkStep("reset after non-finite input");
+    reset(running, precision);
+    try {
+        runBlocks<Sample>(running, TestSignal::silence);
+    } catch (const NonFiniteOutput& failure) {
+        findings.warn(std::string("after non-finite input and a reset (effMainsChanged 0, 1): ") +
+                      failure.what());
+    }
+}
+
 // Answers whether the effect also processes 64-bit samples.
-bool runSignal(const PluginLibrary& library, TestSignal signal) {
+bool runSignal(const PluginLibrary& library, TestSignal signal, Findings& findings) {
     const RunningEffect running(library, kCheckSampleRate, kCheckMaxBlock);
     runBlocks<float>(running, signal);
     const bool doubles = running.record()->flags & effFlagsCanDoubleReplacing;
-    if (signal == TestSignal::nonFinite) {
-        checkStep("reset after non-finite input");
-        reset(running, kPrecision32);
-        runBlocks<float>(running, TestSignal::silence);
-    }
+    if (signal == TestSignal::nonFinite) runAfterReset<float>(running, kPrecision32, findings);
     if (doubles) {
         reset(running, kPrecision64);
         runBlocks<double>(running, signal);
         if (signal == TestSignal::nonFinite) {
-            checkStep("reset after non-finite input");
-            reset(running, kPrecision64);
-            runBlocks<double>(running, TestSignal::silence);
+            runAfterReset<double>(running, kPrecision64, findings);
         }
     }
     return doubles;
 }
 } // namespace
 
-std::string checkProcessing(const PluginLibrary& library, Findings&) {
+std::string checkProcessing(const PluginLibrary& library, Findings& findings) {
     bool doubles = false;
     for (TestSignal signal : {TestSignal::silence, TestSignal::fullScale, TestSignal::nonFinite}) {
-        doubles = runSignal(library, signal);
+        doubles = runSignal(library, signal, findings);
     }
     return std::string("silence, full scale and non-finite input, each on an instance of its "
                        "own, in blocks of 0, 1, 37 and ") +
