@@ -57,6 +57,7 @@ std::string checkRealtime(const PluginLibrary& library, Findings& findings) {
     const RunningEffect running(library, kCheckSampleRate, kCheckMaxBlock);
     std::string detail;
     std::string slow;
+    std::string tight;
     for (VstInt32 block : kBlockSizes) {
         checkStep("block of " + std::to_string(block) + " frames");
         const double factor = medianFactor(running, block);
@@ -65,15 +66,16 @@ std::string checkRealtime(const PluginLibrary& library, Findings& findings) {
                       factor < 10 ? 1 : 0, factor);
         detail += (detail.empty() ? "" : ", ") + std::string(figure);
         if (factor < kFailBelow && slow.empty()) slow = figure;
-        if (factor < kWarnBelow) {
-            findings.warn(std::string(figure) + " real time (median): under " +
-                          std::to_string(static_cast<int>(kWarnBelow)) +
-                          "x leaves a host less than half of each block");
-        }
+        if (factor < kWarnBelow && tight.empty()) tight = figure;
     }
+    detail += " real time (median)";
     if (!slow.empty()) {
-        throw CheckFailure(slow + " real time (median): slower than real time, so a host at " +
-                           "that block size drops out; " + detail);
+        throw CheckFailure(detail + "; at " + slow.substr(0, slow.find(':')) +
+                           " slower than real time: a host at that block size drops out");
     }
-    return detail + " real time (median)";
+    if (!tight.empty()) {
+        findings.warn(detail + "; at " + tight.substr(0, tight.find(':')) +
+                      " under 2x real time: a host has less than half of each block left");
+    }
+    return detail;
 }

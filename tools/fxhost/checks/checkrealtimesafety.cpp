@@ -5,9 +5,11 @@
 // past its deadline; each is caught and reported with what was called. The
 // plug-in's calls back to the host, and the plug-in's other threads, are not
 // counted.
+#include <chrono>
 #include <map>
 #include <random>
 
+#include "automation.h"
 #include "channels.h"
 #include "checks.h"
 #include "isolated.h"
@@ -19,6 +21,9 @@
 namespace {
 constexpr VstInt32 kBlock = 256;
 constexpr int kBlocks = 200;
+// The most time the blocks of one precision may take: a plug-in whose every
+// parameter write takes long gets fewer blocks, not a timeout.
+constexpr std::chrono::seconds kBudget{5};
 constexpr VstIntPtr kPrecision64 = 1;
 
 // The host's answer to the plug-in: fxhost's own work, not the plug-in's.
@@ -38,8 +43,9 @@ template <typename Call> void watched(Caught& caught, const char* entry, Call&& 
     for (const rtwatch::Call& found : rtwatch::take()) caught[entry][found.name] += found.count;
 }
 
+// Answers how many blocks ran.
 template <typename Sample>
-void runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady, Caught& caught) {
+int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady, Caught& caught) {
     AEffect* const record = running.record();
     std::vector<std::vector<Sample>> in(record->numInputs, std::vector<Sample>(kBlock));
     std::vector<std::vector<Sample>> out(record->numOutputs, std::vector<Sample>(kBlock));
@@ -52,10 +58,12 @@ void runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady
         inPointers.push_back(channel.data());
     }
     for (auto& channel : out) outPointers.push_back(channel.data());
-    for (int b = 0; b < kBlocks; ++b) {
+    const auto deadline = std::chrono::steady_clock::now() + kBudget;
+    int b = 0;
+    for (; b < kBlocks && std::chrono::steady_clock::now() < deadline; ++b) {
         if (!steady.empty()) {
             const VstInt32 index = steady[b % steady.size()];
-            const float value = unit(random);
+            const float value = automationValue(b, index);
             watched(caught, "setParameter", [&] { record->setParameter(record, index, value); });
             watched(caught, "getParameter", [&] { record->getParameter(record, index); });
         }
@@ -70,6 +78,7 @@ void runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady
             });
         }
     }
+    return b;
 }
 
 std::string describe(const Caught& caught) {
@@ -89,7 +98,7 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
     const RunningEffect running(library, kCheckSampleRate, kBlock, {}, unwatchedCallback);
     Caught caught;
     checkStep("blocks through processReplacing, watched");
-    runBlocks<float>(running, steady, caught);
+    int blocks = runBlocks<float>(running, steady, caught);
     const bool doubles = running.record()->flags & effFlagsCanDoubleReplacing;
     if (doubles) {
         running.effect().dispatch(effStopProcess);
@@ -98,12 +107,12 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
         running.effect().setActive(true);
         running.effect().dispatch(effStartProcess);
         checkStep("blocks through processDoubleReplacing, watched");
-        runBlocks<double>(running, steady, caught);
+        blocks += runBlocks<double>(running, steady, caught);
     }
     if (!caught.empty()) {
-        findings.warn(describe(caught) + ", over " + std::to_string(kBlocks) + " blocks");
+        findings.warn(describe(caught) + ", over " + std::to_string(blocks) + " blocks");
     }
-    return "no allocation, lock, wait, sleep or blocking I/O in " + std::to_string(kBlocks) +
+    return "no allocation, lock, wait, sleep or blocking I/O in " + std::to_string(blocks) +
            " blocks of processReplacing" + (doubles ? ", processDoubleReplacing" : "") +
            (steady.empty() ? "" : " and setParameter and getParameter on the audio thread");
 }

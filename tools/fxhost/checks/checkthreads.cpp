@@ -1,14 +1,21 @@
 // Parameters written while audio runs, as hosts write them: automation once
 // per block from the audio thread, just before the block, and the host's
 // interface thread at most once per block of audio (a few hundred times a
-// second), reading the value and its display back as an editor does. A
+// second), moving a parameter picked at random as a user drags a control and
+// reading the value and its display back as an editor does. One
+// parameter is written by one of the two at a time, as in a host, where a
+// parameter the user holds is not played by automation meanwhile: half the
+// parameters are automated while the interface thread writes the others,
+// then the other way round. A
 // parameter that rebuilds the channel layout is written while the effect is
 // off, and processing goes on with buffers for the new channel counts. The
 // outputs must be written all through each block and stay finite.
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 
+#include "automation.h"
 #include "blockrun.h"
 #include "checks.h"
 #include "hostrecords.h"
@@ -20,6 +27,11 @@
 namespace {
 constexpr VstInt32 kBlock = 256;
 constexpr int kBlocks = 2000;
+// The most time each half may take: a plug-in whose every parameter write
+// takes long (one that rebuilds itself) gets fewer blocks, not a timeout.
+constexpr std::chrono::seconds kHalfBudget{8};
+// How often the interface thread looks whether a block has passed.
+constexpr std::chrono::microseconds kPoll{50};
 // Blocks processed after each write of a layout parameter.
 constexpr int kBlocksPerLayout = 8;
 
@@ -44,17 +56,16 @@ private:
         if (parameters.empty()) return;
         std::mt19937 random(7);
         std::uniform_int_distribution<std::size_t> pick(0, parameters.size() - 1);
-        std::uniform_real_distribution<float> value(0.0f, 1.0f);
         int seen = blocksDone.load();
         while (!stop.load()) {
             const int done = blocksDone.load();
             if (done == seen) {
-                std::this_thread::yield();
+                std::this_thread::sleep_for(kPoll);
                 continue;
             }
             seen = done;
             const VstInt32 index = parameters[pick(random)];
-            record->setParameter(record, index, value(random));
+            record->setParameter(record, index, automationValue(done, index));
             record->getParameter(record, index);
             char display[kHostTextBytes] = {};
             record->dispatcher(record, effGetParamDisplay, index, 0, display, 0.0f);
@@ -85,19 +96,24 @@ std::string checkThreads(const PluginLibrary& library, Findings&) {
     AEffect* const record = running.record();
     std::atomic<int> blocksDone{0};
     long interfaceWrites = 0;
-    {
-        const InterfaceThread interface(record, steady, blocksDone);
-        std::mt19937 random(11);
-        std::uniform_real_distribution<float> value(0.0f, 1.0f);
-        for (int b = 0; b < kBlocks; ++b) {
-            if (!steady.empty()) {
-                checkStep("automation before block " + std::to_string(b));
-                record->setParameter(record, steady[b % steady.size()], value(random));
+    for (std::size_t half = 0; half < 2; ++half) {
+        std::vector<VstInt32> automated;
+        std::vector<VstInt32> edited;
+        for (std::size_t k = 0; k < steady.size(); ++k) {
+            ((k + half) % 2 == 0 ? automated : edited).push_back(steady[k]);
+        }
+        const InterfaceThread interface(record, edited, blocksDone);
+        const auto deadline = std::chrono::steady_clock::now() + kHalfBudget;
+        for (int b = 0; b < kBlocks / 2 && std::chrono::steady_clock::now() < deadline; ++b) {
+            if (!automated.empty()) {
+                checkStep("automation before block " + std::to_string(blocksDone.load()));
+                const VstInt32 index = automated[b % automated.size()];
+                record->setParameter(record, index, automationValue(b, index));
             }
             runGuardedBlock<float>(record, TestSignal::fullScale, kBlock);
-            blocksDone.store(b + 1);
+            blocksDone.fetch_add(1);
         }
-        interfaceWrites = interface.writes();
+        interfaceWrites += interface.writes();
     }
     const std::size_t layoutCount = layout.size() - steady.size();
     for (std::size_t index = 0; index < layout.size(); ++index) {
@@ -110,11 +126,11 @@ std::string checkThreads(const PluginLibrary& library, Findings&) {
             }
         }
     }
-    return std::to_string(kBlocks) + " blocks of " + std::to_string(kBlock) +
+    return std::to_string(blocksDone.load()) + " blocks of " + std::to_string(kBlock) +
            " frames, each after one automation write on the audio thread, while the interface "
            "thread made " +
            std::to_string(interfaceWrites) + " writes" +
-           (layoutCount ? "; " + std::to_string(layoutCount) +
-                              " parameters that rebuild the channel layout written while off"
+           (layoutCount ? "; parameters that rebuild the channel layout, written while off: " +
+                              std::to_string(layoutCount)
                         : "");
 }
