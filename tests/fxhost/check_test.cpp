@@ -82,7 +82,7 @@ const Case kFaultCases[] = {
     {"fault_crashOnVendorSpecific", "host", "opcodes", "FAIL", "FAIL",
      "crashed: Aborted, at opcode 50, index 0"},
     {"fault_hangOnTailSize", "host", "opcodes", "FAIL", "FAIL",
-     "did not finish within 2 s, at opcode 52, index 0"},
+     "did not finish within 5 s, at opcode 52, index 0"},
     {"fault_crashOnUnknownOpcode", "stress", "unusual calls", "FAIL", "FAIL",
      "crashed: Aborted, at opcode 90"},
     {"fault_longDisplay", "host", "texts", "WARN", "FAIL",
@@ -154,8 +154,9 @@ const Case kQuirkCases[] = {
 // Runs fxhost check on the case's plug-in and verifies its line and that
 // every other check passed (or saw the same fault).
 void verify(const Case& c, bool strict) {
-    // Short enough that the hanging plug-in is stopped soon.
-    const std::string timeout = std::string(c.fixture) == "fault_hangOnTailSize" ? "2" : "20";
+    // Short enough that the hanging plug-in is stopped soon, long enough for
+    // every other check on a busy machine under a sanitizer.
+    const std::string timeout = std::string(c.fixture) == "fault_hangOnTailSize" ? "5" : "30";
     std::vector<std::string> arguments{"check", fixture(c.fixture), "--level",
                                        c.level, "--timeout",        timeout};
     if (strict) arguments.push_back("--strict");

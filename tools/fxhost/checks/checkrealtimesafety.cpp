@@ -25,6 +25,9 @@ constexpr int kBlocks = 200;
 // parameter write takes long gets fewer blocks, not a timeout.
 constexpr std::chrono::seconds kBudget{5};
 constexpr VstIntPtr kPrecision64 = 1;
+// Room past each block, so that a plug-in that writes past its block (which
+// the processing check reports) does not corrupt fxhost's own memory here.
+constexpr VstInt32 kSlack = 64;
 
 // The host's answer to the plug-in: fxhost's own work, not the plug-in's.
 VstIntPtr VSTCALLBACK unwatchedCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
@@ -47,8 +50,8 @@ template <typename Call> void watched(Caught& caught, const char* entry, Call&& 
 template <typename Sample>
 int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady, Caught& caught) {
     AEffect* const record = running.record();
-    std::vector<std::vector<Sample>> in(record->numInputs, std::vector<Sample>(kBlock));
-    std::vector<std::vector<Sample>> out(record->numOutputs, std::vector<Sample>(kBlock));
+    std::vector<std::vector<Sample>> in(record->numInputs, std::vector<Sample>(kBlock + kSlack));
+    std::vector<std::vector<Sample>> out(record->numOutputs, std::vector<Sample>(kBlock + kSlack));
     std::vector<Sample*> inPointers;
     std::vector<Sample*> outPointers;
     std::mt19937 random(3);

@@ -30,6 +30,9 @@ constexpr VstInt32 kBankChunk = 0;
 constexpr float kTolerance = 1e-5f;
 constexpr VstInt32 kBlock = 512;
 constexpr int kBlocks = 16;
+// Room past each block, so that a plug-in that writes past its block (which
+// the processing check reports) does not corrupt fxhost's own memory here.
+constexpr VstInt32 kSlack = 64;
 // How far two renders of one state may differ, sample by sample.
 constexpr float kSoundTolerance = 1e-4f;
 
@@ -62,8 +65,8 @@ std::vector<float> render(const HostedEffect& effect) {
     effect.setActive(true);
     effect.dispatch(effStartProcess);
     const AEffect* record = effect.record();
-    std::vector<std::vector<float>> in(record->numInputs, std::vector<float>(kBlock));
-    std::vector<std::vector<float>> out(record->numOutputs, std::vector<float>(kBlock));
+    std::vector<std::vector<float>> in(record->numInputs, std::vector<float>(kBlock + kSlack));
+    std::vector<std::vector<float>> out(record->numOutputs, std::vector<float>(kBlock + kSlack));
     std::vector<float*> inPointers;
     std::vector<float*> outPointers;
     for (auto& channel : out) outPointers.push_back(channel.data());
@@ -79,7 +82,8 @@ std::vector<float> render(const HostedEffect& effect) {
     effect.dispatch(effStopProcess);
     effect.setActive(false);
     std::vector<float> last;
-    for (const auto& channel : out) last.insert(last.end(), channel.begin(), channel.end());
+    for (const auto& channel : out)
+        last.insert(last.end(), channel.begin(), channel.begin() + kBlock);
     return last;
 }
 
