@@ -26,10 +26,13 @@ PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path), handl
     if (!std::filesystem::is_regular_file(path, error)) {
         throw HostError("plug-in library not found: " + path);
     }
+    // A name without a folder is a file in the working folder, not a
+    // library for the loader to search its own folders for.
+    const std::string file = std::filesystem::absolute(path, error).string();
 #if defined(_WIN32)
-    handle = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
+    handle = reinterpret_cast<void*>(LoadLibraryA(file.c_str()));
 #else
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
     if (!handle) throw HostError("cannot load " + path + ": " + lastLoadError());
 }

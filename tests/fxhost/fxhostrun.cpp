@@ -18,7 +18,7 @@ std::string contents(const std::filesystem::path& path) {
 }
 } // namespace
 
-FxhostRun runFxhost(const std::vector<std::string>& arguments) {
+FxhostRun runFxhost(const std::vector<std::string>& arguments, const std::string& folder) {
     const ScratchFolder capture;
     const std::string outPath = capture.file("stdout");
     const std::string errPath = capture.file("stderr");
@@ -28,6 +28,7 @@ FxhostRun runFxhost(const std::vector<std::string>& arguments) {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<std::string> words{FXHOST_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

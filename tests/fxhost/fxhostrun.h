@@ -11,8 +11,9 @@ struct FxhostRun {
     std::string err;
 };
 
-// Runs fxhost with the arguments; its standard output and error are collected.
-FxhostRun runFxhost(const std::vector<std::string>& arguments);
+// Runs fxhost with the arguments, in the folder given or else in the test's
+// own working folder; its standard output and error are collected.
+FxhostRun runFxhost(const std::vector<std::string>& arguments, const std::string& folder = "");
 
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when it goes.

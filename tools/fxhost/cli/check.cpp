@@ -14,30 +14,33 @@ const char* levelText(Level level) {
     }
     return "FAIL";
 }
-
 } // namespace
 
 bool check(const std::string& plugin, const CheckOptions& options) {
     const PluginProbe probe(plugin);
-    const auto& table = checkTable();
+    // The checks of the level asked for, in the table's order.
+    std::vector<const NamedCheck*> chosen;
     std::vector<std::string> names;
-    for (const NamedCheck& named : table) names.push_back(named.name);
+    for (const NamedCheck& named : checkTable()) {
+        if (named.level > options.level) continue;
+        chosen.push_back(&named);
+        names.push_back(named.name);
+    }
     int counts[3] = {};
     // The library is loaded first, so that one whose start-up crashes is an
     // error, not a report; each check then runs in a probe process of its
     // own, which loads the library afresh and is stopped after the time limit.
     bool heading = false;
-    probe.checks(names, {{probe::kStrict, {options.strict ? "1" : "0"}}}, options.timeoutSeconds,
-                 [&](std::size_t index, CheckResult result) {
+    probe.checks(names,
+                 {{probe::kLevel, {levelName(options.level)}},
+                  {probe::kStrict, {options.strict ? "1" : "0"}}},
+                 options.timeoutSeconds, [&](std::size_t index, const CheckResult& result) {
                      if (!heading) {
-                         std::printf("checking %s%s\n", plugin.c_str(),
-                                     options.strict ? " (strict)" : "");
+                         std::printf("checking %s at level %s%s\n", plugin.c_str(),
+                                     levelName(options.level), options.strict ? " (strict)" : "");
                          heading = true;
                      }
-                     const NamedCheck& named = table[index];
-                     if (named.beyondHosts && !options.strict && result.level == Level::fail) {
-                         result = {Level::warn, result.detail + " (no host does this)"};
-                     }
+                     const NamedCheck& named = *chosen[index];
                      ++counts[static_cast<int>(result.level)];
                      std::printf("%s  %-17s %s\n", levelText(result.level), named.name,
                                  result.detail.c_str());

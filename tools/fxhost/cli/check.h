@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "checktable.h"
+
 struct CheckOptions {
+    CheckLevel level = CheckLevel::host;
     // Hold the whole contract: every deviation fails.
     bool strict = false;
     // How long one check may run before it is stopped and fails: room for a

@@ -93,6 +93,12 @@ int main(int argc, char** argv) {
     checkCommand->add_option("PLUGIN", checkPlugin, "plug-in library")->required();
     checkCommand->add_flag("--strict", checkOptions.strict,
                            "hold the whole contract: every deviation fails");
+    std::string checkLevel = "host";
+    checkCommand
+        ->add_option("--level", checkLevel,
+                     "host: what hosts do to a plug-in; stress: beyond that as well")
+        ->check(CLI::IsMember({"host", "stress"}))
+        ->capture_default_str();
     checkCommand
         ->add_option("--timeout", checkOptions.timeoutSeconds,
                      "seconds one check may run before it is stopped and fails")
@@ -114,7 +120,10 @@ int main(int argc, char** argv) {
             curveOptions.settings = parameterSettings(curveParameters);
             curve(curveOptions);
         }
-        if (*checkCommand) return check(checkPlugin, checkOptions) ? 0 : 1;
+        if (*checkCommand) {
+            checkOptions.level = levelNamed(checkLevel);
+            return check(checkPlugin, checkOptions) ? 0 : 1;
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fxhost: %s\n", error.what());
         return 1;

@@ -102,7 +102,7 @@ public:
     // parameter's display and label at grid values evenly spaced from 0 to 1.
     PluginInfo info(int grid = 0) const;
     RenderResult render(const RenderRequest& request) const;
-    // Runs the check of that name; fields carry its options (strict...).
+    // Runs the check of that name; fields carry its options (level, strict).
     // Never throws for what the plug-in does: a crash or a hang fails the
     // check.
     CheckResult check(const std::string& name, const std::vector<probe::Line>& fields,

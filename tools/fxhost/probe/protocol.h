@@ -53,6 +53,7 @@ constexpr const char* kBlock = "block";   // render: frames per block
 constexpr const char* kParam = "param";   // INDEX BITS TEXT, set before processing
 constexpr const char* kCheck = "check";   // check: its name
 constexpr const char* kStrict = "strict"; // check: 1 holds the whole contract
+constexpr const char* kLevel = "level";   // check: the level asked for, host or stress
 constexpr const char* kJob = "job";       // batch: REQUEST REPLY SECONDS, in order
 
 // Reply lines.
