@@ -13,15 +13,6 @@
 namespace {
 // A bare file name means the file in the working folder, not a library of
 // that name on the system's search path.
-std::string loadablePath(const std::string& path) {
-    if (std::filesystem::path(path).has_parent_path()) return path;
-#if defined(_WIN32)
-    return ".\\" + path;
-#else
-    return "./" + path;
-#endif
-}
-
 std::string lastLoadError() {
 #if defined(_WIN32)
     return "Windows error " + std::to_string(GetLastError());
@@ -37,10 +28,13 @@ PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path), handl
     if (!std::filesystem::is_regular_file(path, error)) {
         throw PluginLoadError("plug-in library not found: " + path);
     }
+    // A name without a folder is a file in the working folder, not a
+    // library for the loader to search its own folders for.
+    const std::string file = std::filesystem::absolute(path, error).string();
 #if defined(_WIN32)
-    handle = reinterpret_cast<void*>(LoadLibraryA(loadablePath(path).c_str()));
+    handle = reinterpret_cast<void*>(LoadLibraryA(file.c_str()));
 #else
-    handle = dlopen(loadablePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
 #endif
     if (!handle) throw PluginLoadError("cannot load " + path + ": " + lastLoadError());
 }

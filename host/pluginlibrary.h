@@ -9,8 +9,9 @@ using PluginEntry = AEffect*(VSTCALLBACK*)(audioMasterCallback audioMaster);
 
 class PluginLibrary {
 public:
-    // Loads the library; throws PluginLoadError when the file is missing or cannot
-    // be loaded.
+    // Loads the library at path, relative to the working folder unless it
+    // is absolute (also a bare file name); throws PluginLoadError when the file is
+    // missing or cannot be loaded.
     explicit PluginLibrary(const std::string& path);
     ~PluginLibrary();
     PluginLibrary(PluginLibrary&& other) noexcept;

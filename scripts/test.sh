@@ -123,9 +123,27 @@ run_fuzz() {
 
 # The third-party plug-ins fxhost check is run on, and the FAIL checks allowed
 # to remain among them, as "library check", each a fault of that plug-in
-# shown by what was sent and what came back. None is known today.
-thirdparty_packages=(dpf-plugins-vst zam-plugins)
-known_plugin_failures=()
+# shown by the calls a host makes, which the stage's closing note prints
+# for every FAIL left. A race may not show on every run: an entry allows the
+# FAIL, it does not require it.
+thirdparty_packages=(dpf-plugins-vst zam-plugins zynaddsubfx-vst amsynth)
+known_plugin_failures=(
+    "ZamHeadX2-vst.so threads"
+    "ZynAlienWah.so threads"
+    "ZynPhaser.so threads"
+    "ZynReverb.so threads"
+    "ZynReverb.so texts"
+)
+# The calls that show each, after effOpen, a sample rate of 44100 and a
+# largest block of 4096; "the interface thread" is a second thread writing
+# while the audio thread processes blocks of 256 frames.
+declare -A known_failure_calls=(
+    ["ZamHeadX2-vst.so threads"]="switched on; before each block setParameter(0) (azimuth) on the audio thread, and meanwhile the interface thread writes setParameter(1) (elevation) once per block: both rebuild the convolution at once, SIGSEGV or \"double free or corruption\" within a few hundred blocks"
+    ["ZynAlienWah.so threads"]="switched on; the interface thread writes setParameter(6) and reads effGetParamDisplay(6) once per block: SIGSEGV in processReplacing within 500 blocks"
+    ["ZynPhaser.so threads"]="switched on; the interface thread writes setParameter(6) and reads effGetParamDisplay(6) once per block: SIGSEGV in processReplacing within 500 blocks"
+    ["ZynReverb.so threads"]="switched on; the interface thread writes setParameter(1), (8) or (9) and reads its effGetParamDisplay once per block: SIGSEGV in processReplacing within 500 blocks"
+    ["ZynReverb.so texts"]="off; setParameter(i, 1.0) for i = 0 to 9 in turn: the write to parameter 9 throws std::bad_alloc out of the plug-in, which aborts the host"
+)
 
 # Whether fxhost's JSON report $2 on library $1, from a run that exited with
 # status $3, is a verdict that holds: a report of fxhost check with cases,
@@ -150,7 +168,7 @@ only_known_failures() {
 # remains but the known ones, as its JSON report says (kept in
 # build/linux-x86_64/third-party/).
 run_thirdparty() {
-    local start=$SECONDS run=0 passed=0 library output report status
+    local start=$SECONDS run=0 passed=0 library output report status check entry left=()
     local reports=build/linux-x86_64/third-party
     echo "== third-party plug-ins"
     rm -rf "$reports" && mkdir -p "$reports"
@@ -162,10 +180,17 @@ run_thirdparty() {
         printf '%-40s %s\n' "$(basename "$library")" "$(tail -n 1 <<<"$output")"
         if ((status <= 1)) && only_known_failures "$library" "$report" "$status"; then
             passed=$((passed + 1))
+            while read -r check; do
+                left+=("$(basename "$library") $check")
+            done < <(jq -r '.cases[] | select(.level == "FAIL") | .name' "$report")
         else
             echo "$output"
         fi
     done < <(dpkg -L "${thirdparty_packages[@]}" | grep -E '^/usr/lib/vst/.+\.so$' | sort)
+    if ((${#left[@]})); then
+        echo "FAIL left, each a fault of the plug-in, with the calls that show it:"
+        for entry in "${left[@]}"; do echo "  $entry: ${known_failure_calls[$entry]}"; done
+    fi
     record third-party "$run" "$passed" "$((SECONDS - start))"
 }
 
@@ -173,8 +198,8 @@ run_thirdparty() {
 # runner: fxhost check --strict on the clip effect of each target, a render of
 # one file through all four that must be bit-identical, fxhost compare of the
 # clip effect of each other target against linux-x86_64's (any difference
-# fails), and the check table on the faulty fixtures of both Windows targets
-# (one guest, where one is needed, serves all of windows-x86 from
+# fails), and the check table on the faulty and quirk fixtures of both Windows
+# targets (one guest, where one is needed, serves all of windows-x86 from
 # build/windows-x86). Each check, the render and each comparison count as a
 # case, the tables' cases by their reports.
 probe_targets=(linux-x86_64 linux-i386 windows-x64 windows-x86)
@@ -195,7 +220,7 @@ render_everywhere() {
 }
 
 run_probes() {
-    local start=$SECONDS fxhost=build/linux-x86_64/fxhost target input report
+    local start=$SECONDS fxhost=build/linux-x86_64/fxhost target input report limit
     local out=build/probes settings=(--param 0=0.4 --param 1=0.55 --param 2=0.7)
     echo "== fxhost on every target"
     rm -rf "$out"
@@ -235,15 +260,18 @@ run_probes() {
     done
     record probes "$run" "$passed" "$((SECONDS - start))"
 
-    # Each check's time limit: 2 s, so that the hanging fixture is stopped
-    # soon; for 32-bit Windows the default 60 s, as its probe may run in the
-    # guest, on an emulated processor.
+    # Each check's time limit: the table's own, short for the hanging fixture;
+    # for 32-bit Windows the default 60 s for every check, as its probe may
+    # run in the guest, on an emulated processor.
     for target in windows-x64 windows-x86; do
         start=$SECONDS
         report=$out/$target-table.xml
-        FXHOST_WINDOWS_FIXTURES=$PWD/build/$target/tests GTEST_OUTPUT=xml:$report \
-            FXHOST_CHECK_TIMEOUT=$([[ $target == windows-x86 ]] && echo 60 || echo 2) \
-            build/linux-x86_64/tests/fxhost_tests --gtest_filter='CheckTest.EachFault*'
+        limit=()
+        [[ $target == windows-x86 ]] && limit=(FXHOST_CHECK_TIMEOUT=60)
+        env FXHOST_WINDOWS_FIXTURES="$PWD/build/$target/tests" GTEST_OUTPUT="xml:$report" \
+            "${limit[@]}" \
+            build/linux-x86_64/tests/fxhost_tests \
+            --gtest_filter='CheckTest.EachFault*:CheckTest.LegitimateDesigns*'
         if [[ -f $report ]]; then
             run=$(report_attribute "$report" tests)
             passed=$((run - $(report_attribute "$report" failures) - $(report_attribute "$report" errors)))

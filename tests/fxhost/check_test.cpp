@@ -1,11 +1,12 @@
-// fxhost check: the clip effect passes every check, also under --strict;
-// each faulty test plug-in gets its own line at its own level, FAIL or WARN
-// (FAIL under --strict), and every other check still passes.
+// fxhost check: the clip effect passes every check at every level, also under
+// --strict; each faulty test plug-in gets its own line at its own level, FAIL
+// or WARN (FAIL under --strict), and every other check still passes; each
+// test plug-in with a legitimate design that a careless check takes for a
+// fault passes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
-#include <set>
 
 #include "checklines.h"
 #include "fxhostrun.h"
@@ -29,101 +30,169 @@ std::string fixture(const std::string& name) {
     return FIXTURES_DIR "/" + name + ".so";
 }
 
-TEST(CheckTest, TheClipEffectPassesEveryCheckAlsoStrictly) {
-    for (const char* level : {"", "--strict"}) {
-        std::vector<std::string> arguments{"check", CLIPFX_PATH};
-        if (*level) arguments.push_back(level);
-        const FxhostRun run = runFxhost(arguments);
-        EXPECT_EQ(run.status, 0) << run.out << run.err;
-        const auto lines = checkLines(run.out);
-        EXPECT_EQ(lines.size(), 12u) << run.out;
-        for (const auto& [name, line] : lines) EXPECT_EQ(line.rfind("PASS", 0), 0u) << line;
-        EXPECT_NE(run.out.find("12 checks: 12 passed, 0 warned, 0 failed"), std::string::npos)
-            << run.out;
+// The checks each level runs.
+constexpr std::size_t kHostChecks = 11;
+constexpr std::size_t kStressChecks = 15;
+
+// What the audio thread is caught allocating with: a sanitizer's allocator
+// shows only that memory was allocated.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr const char* kAllocation = "memory allocation (200 times)";
+#else
+constexpr const char* kAllocation = "operator new[] (200 times)";
+#endif
+
+TEST(CheckTest, TheClipEffectPassesEveryCheckAtEveryLevelAlsoStrictly) {
+    for (const char* level : {"host", "stress"}) {
+        for (bool strict : {false, true}) {
+            std::vector<std::string> arguments{"check", CLIPFX_PATH, "--level", level};
+            if (strict) arguments.push_back("--strict");
+            const FxhostRun run = runFxhost(arguments);
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            const auto lines = checkLines(run.out);
+            const std::size_t count = std::string(level) == "host" ? kHostChecks : kStressChecks;
+            EXPECT_EQ(lines.size(), count) << run.out;
+            for (const auto& [name, line] : lines) EXPECT_EQ(line.rfind("PASS", 0), 0u) << line;
+            const std::string summary = std::to_string(count) +
+                                        " checks: " + std::to_string(count) +
+                                        " passed, 0 warned, 0 failed";
+            EXPECT_NE(run.out.find(summary), std::string::npos) << run.out;
+        }
     }
 }
 
-struct FaultCase {
+struct Case {
     const char* fixture;
+    const char* level; // the check level asked for
     const char* check;
-    const char* level;       // by default
-    const char* strictLevel; // under --strict
-    const char* message;
-    // Further checks that see the same fault and fail with it.
-    std::set<std::string> alsoFailing = {};
+    const char* verdict;       // by default
+    const char* strictVerdict; // under --strict
+    const char* message;       // in the check's line, under --strict where it differs
+    // Further checks that see the same fault, with their verdict.
+    std::map<std::string, std::string> others = {};
 };
 
-const FaultCase kFaultCases[] = {
-    {"fault_wrongMagic", "record", "FAIL", "FAIL", "the magic is 0x4E6F7065 'Nope', not 'VstP'"},
-    {"fault_nullProcess", "record", "WARN", "FAIL", "the process entry is null"},
-    {"entry_onlyMain", "exports", "WARN", "FAIL", "exports only main"},
-    {"entry_onlyPluginMain", "exports", "WARN", "FAIL", "exports only VSTPluginMain"},
-    {"entry_trustsCallback", "null callback", "WARN", "FAIL", "at the entry without a callback"},
-    {"fault_sharedState", "instances", "FAIL", "FAIL",
+const Case kFaultCases[] = {
+    {"fault_wrongMagic", "host", "record", "FAIL", "FAIL",
+     "the magic is 0x4E6F7065 'Nope', not 'VstP'"},
+    {"fault_nullProcess", "host", "record", "WARN", "FAIL", "the process entry is null"},
+    {"entry_onlyMain", "host", "exports", "WARN", "FAIL", "exports only main"},
+    {"entry_onlyPluginMain", "host", "exports", "WARN", "FAIL", "exports only VSTPluginMain"},
+    {"entry_trustsCallback", "stress", "null callback", "FAIL", "FAIL",
+     "at the entry without a callback"},
+    {"fault_sharedState", "host", "instances", "FAIL", "FAIL",
      "instance 0 reads parameter 0 as 1 after the others were set, not 0"},
-    {"fault_crashOnVendorSpecific", "opcodes", "FAIL", "FAIL",
+    {"fault_crashOnVendorSpecific", "host", "opcodes", "FAIL", "FAIL",
      "crashed: Aborted, at opcode 50, index 0"},
-    {"fault_hangOnTailSize", "opcodes", "FAIL", "FAIL",
-     "did not finish within 2 s, at opcode 52, index 0"},
-    {"fault_crashOnUnknownOpcode", "unusual calls", "WARN", "FAIL",
+    {"fault_hangOnTailSize", "host", "opcodes", "FAIL", "FAIL",
+     "did not finish within 5 s, at opcode 52, index 0"},
+    {"fault_crashOnUnknownOpcode", "stress", "unusual calls", "FAIL", "FAIL",
      "crashed: Aborted, at opcode 90"},
-    {"fault_longDisplay", "texts", "WARN", "FAIL",
+    {"fault_longDisplay", "host", "texts", "WARN", "FAIL",
      "effGetParamDisplay (7), index 0: \"half of full scale\" is 18 characters, over the limit "
      "of 8"},
-    {"fault_unterminatedText", "texts", "FAIL", "FAIL",
+    {"fault_unterminatedText", "host", "texts", "FAIL", "FAIL",
      "effGetParamLabel (6), index 0: left its text without a terminator in the 256-byte buffer"},
-    {"fault_unrestorable", "parameters", "FAIL", "FAIL",
+    {"fault_unrestorable", "host", "parameters", "FAIL", "FAIL",
      "parameter 0 set to 0.25 reads back as 0.125, set to that 0.0625"},
-    {"fault_stepped", "parameters", "PASS", "FAIL", "parameter 0 set to 0.25 reads back as 0"},
-    {"fault_chunkNotRestored", "state", "FAIL", "FAIL", "where the chunk came from, but"},
+    {"fault_stepped", "host", "parameters", "PASS", "FAIL",
+     "parameter 0 set to 0.25 reads back as 0"},
+    {"fault_chunkNotRestored", "host", "state", "FAIL", "FAIL", "where the chunk came from, but"},
     {"fault_overrun",
+     "host",
      "processing",
      "FAIL",
      "FAIL",
      "processReplacing, silence, block of 0 frames: output 0 was written outside the block",
-     {"threads"}},
+     {{"threads", "FAIL"}}},
     {"fault_unwritten",
+     "host",
      "processing",
      "FAIL",
      "FAIL",
      "processReplacing, silence, block of 1 frames: output 0 sample 0 was not written",
-     {"threads"}},
+     {{"threads", "FAIL"}}},
     {"fault_changesInput",
+     "host",
      "processing",
      "FAIL",
      "FAIL",
      "processReplacing, silence, block of 1 frames: input 0 was changed",
-     {"threads"}},
-    {"fault_nanOnSilence", "processing", "FAIL", "FAIL",
+     {{"threads", "FAIL"}}},
+    {"fault_nanOnSilence", "host", "processing", "FAIL", "FAIL",
      "processReplacing, silence, block of 1 frames: output 0 sample 0 is not finite"},
-    {"fault_unstableOnChange", "threads", "FAIL", "FAIL", "sample 0 is not finite"},
+    {"fault_unstableOnChange", "host", "threads", "FAIL", "FAIL", "sample 0 is not finite"},
+    {"fault_allocatesInProcess", "host", "realtime safety", "WARN", "FAIL", kAllocation},
+    {"fault_locksInProcess", "host", "realtime safety", "WARN", "FAIL",
+     "processReplacing called pthread_mutex_lock (200 times), over 200 blocks"},
+    {"fault_sleepsInProcess",
+     "host",
+     "realtime safety",
+     "WARN",
+     "FAIL",
+     "processReplacing called nanosleep (200 times), over 200 blocks",
+     {{"realtime", "FAIL"}}},
+    {"fault_sleepsInProcess",
+     "host",
+     "realtime",
+     "FAIL",
+     "FAIL",
+     "real time (median); at block 32 slower than real time: a host at that block size drops "
+     "out",
+     {{"realtime safety", "*"}}},
 };
 
-// The time limit of each check: short, so that the hanging plug-in is
-// stopped soon, unless FXHOST_CHECK_TIMEOUT gives one for a slow runner (the
+// Designs that are legitimate: each passes, or warns where the check cannot
+// tell whether anything would be lost.
+const Case kQuirkCases[] = {
+    {"quirk_steppedChunk", "host", "state", "PASS", "FAIL", "parameter 0 reads "},
+    {"quirk_bankChunk", "host", "state", "WARN", "FAIL",
+     "a bank of 128 programs may keep its edits apart"},
+    {"quirk_nanFilter", "host", "processing", "PASS", "PASS",
+     "silence again after a reset that followed non-finite input"},
+    {"quirk_layoutSwitch", "host", "threads", "PASS", "PASS",
+     "parameters that rebuild the channel layout, written while off: 1"},
+};
+
+// The time limit of each check: for the hanging plug-in short, so that it is
+// stopped soon, for the others long enough for every check on a busy machine
+// under a sanitizer; FXHOST_CHECK_TIMEOUT gives one for a slow runner (the
 // guest emulates the processor).
-std::string timeLimit() {
-    const char* given = std::getenv("FXHOST_CHECK_TIMEOUT");
-    return given ? given : "2";
+std::string timeLimit(const std::string& fixture) {
+    if (const char* given = std::getenv("FXHOST_CHECK_TIMEOUT")) return given;
+    return fixture == "fault_hangOnTailSize" ? "5" : "30";
+}
+
+// The audio calls are watched on Linux alone: elsewhere the realtime safety
+// check passes and says so.
+Case asSeenHere(Case c) {
+    if (windowsFixtures() && std::string(c.check) == "realtime safety") {
+        c.verdict = "PASS";
+        c.strictVerdict = "PASS";
+        c.message = "the audio calls are not watched on this system";
+    }
+    return c;
 }
 
 // Runs fxhost check on the case's plug-in and verifies its line and that
-// every other check passed (or failed with the same fault).
-void verify(const FaultCase& c, bool strict) {
-    std::vector<std::string> arguments{"check", fixture(c.fixture), "--timeout", timeLimit()};
+// every other check passed (or saw the same fault).
+void verify(const Case& c, bool strict) {
+    const std::string limit = timeLimit(c.fixture);
+    std::vector<std::string> arguments{"check", fixture(c.fixture), "--level",
+                                       c.level, "--timeout",        limit};
     if (strict) arguments.push_back("--strict");
     const FxhostRun run = runFxhost(arguments);
-    const std::string level = strict ? c.strictLevel : c.level;
+    const std::string verdict = strict ? c.strictVerdict : c.verdict;
     const auto lines = checkLines(run.out);
     ASSERT_EQ(lines.count(c.check), 1u) << run.out << run.err;
     const std::string& line = lines.at(c.check);
-    EXPECT_EQ(line.substr(0, 4), level) << line;
-    // A stepped parameter passes with a note; the message is what strict says.
-    if (level != "PASS") {
+    EXPECT_EQ(line.substr(0, 4), verdict) << line;
+    // A quiet default verdict says what it passed, not what strict says.
+    if (verdict != "PASS" || verdict == c.strictVerdict) {
         std::string message = c.message;
-        const std::string defaultLimit = "within 2 s";
+        const std::string defaultLimit = "within 5 s";
         if (const auto at = message.find(defaultLimit); at != std::string::npos) {
-            message.replace(at, defaultLimit.size(), "within " + timeLimit() + " s");
+            message.replace(at, defaultLimit.size(), "within " + limit + " s");
         }
         EXPECT_NE(line.find(message), std::string::npos) << line;
     }
@@ -134,25 +203,50 @@ void verify(const FaultCase& c, bool strict) {
             parsed.reproduce.find(" --only '" + parsed.name + "' --seed ") != std::string::npos;
         EXPECT_EQ(reproducible, parsed.level == "FAIL") << parsed.text;
     }
-    bool failed = level == "FAIL";
+    bool failed = verdict == "FAIL";
     for (const auto& [name, other] : lines) {
         if (name == c.check) continue;
-        const bool sameFault = c.alsoFailing.count(name) > 0;
-        EXPECT_EQ(other.substr(0, 4), sameFault ? "FAIL" : "PASS") << other;
-        failed = failed || sameFault;
+        const auto same = c.others.find(name);
+        if (same == c.others.end()) {
+            EXPECT_EQ(other.substr(0, 4), "PASS") << other;
+        } else if (same->second != "*") {
+            EXPECT_EQ(other.substr(0, 4), same->second) << other;
+        }
+        failed = failed || other.rfind("FAIL", 0) == 0;
     }
-    const bool recordUnusable = std::string(c.check) == "record" && level == "FAIL";
-    EXPECT_EQ(lines.size(), recordUnusable ? 1u : 12u) << run.out;
+    const bool recordUnusable = std::string(c.check) == "record" && verdict == "FAIL";
+    const std::size_t count = std::string(c.level) == "host" ? kHostChecks : kStressChecks;
+    EXPECT_EQ(lines.size(), recordUnusable ? 1u : count) << run.out;
     EXPECT_EQ(run.status, failed ? 1 : 0) << run.out;
 }
 
 TEST(CheckTest, EachFaultGivesItsOwnLineAndTheOtherChecksPass) {
-    for (const FaultCase& c : kFaultCases) {
-        if (windowsFixtures() && std::string(c.fixture).rfind("entry_", 0) == 0) continue;
+    for (const Case& fault : kFaultCases) {
+        if (windowsFixtures() && std::string(fault.fixture).rfind("entry_", 0) == 0) continue;
+        const Case c = asSeenHere(fault);
+        SCOPED_TRACE(std::string(c.fixture) + ", " + c.check);
+        verify(c, false);
+        if (std::string(c.verdict) != c.strictVerdict) verify(c, true);
+    }
+}
+
+TEST(CheckTest, LegitimateDesignsPass) {
+    for (const Case& c : kQuirkCases) {
         SCOPED_TRACE(c.fixture);
         verify(c, false);
-        if (std::string(c.level) != c.strictLevel) verify(c, true);
+        verify(c, true);
     }
+}
+
+TEST(CheckTest, StressChecksRunOnlyWhenAskedFor) {
+    const FxhostRun run = runFxhost({"check", fixture("fault_crashOnUnknownOpcode")});
+    EXPECT_EQ(run.status, 0) << run.out;
+    const auto lines = checkLines(run.out);
+    EXPECT_EQ(lines.size(), kHostChecks) << run.out;
+    for (const char* stress : {"null callback", "lives", "unusual calls", "hammering"}) {
+        EXPECT_EQ(lines.count(stress), 0u) << stress;
+    }
+    EXPECT_NE(run.out.find("at level host"), std::string::npos) << run.out;
 }
 
 TEST(CheckTest, ALibraryThatIsNotAPluginIsAnErrorNotAReport) {

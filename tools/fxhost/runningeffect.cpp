@@ -5,8 +5,9 @@
 #include <clipfx/opcodes.h>
 
 RunningEffect::RunningEffect(const PluginLibrary& library, float sampleRate, VstInt32 maxBlockSize,
-                             const std::vector<ParameterSetting>& settings)
-    : hosted(library.entry(), HostRecorder::callback) {
+                             const std::vector<ParameterSetting>& settings,
+                             audioMasterCallback callback)
+    : hosted(library.entry(), callback) {
     const AEffect* record = hosted.record();
     if (!(record->flags & effFlagsCanReplacing) || !record->processReplacing) {
         throw HostError(library.path() + " does not process through processReplacing");

@@ -2,12 +2,14 @@
 // entry, opened with a sample rate and a largest block size (which the host
 // callback then also answers when asked), given parameter values, switched
 // on and told that processing starts; told that it stops, switched off and
-// closed when it goes.
+// closed when it goes. The host callback it is given is the recording one,
+// unless another is named.
 #pragma once
 
 #include <vector>
 
 #include "hostedeffect.h"
+#include "hostrecorder.h"
 #include "parametersetting.h"
 
 class RunningEffect {
@@ -15,7 +17,8 @@ public:
     // Throws HostError when the entry gives no usable record, when the effect
     // does not process through processReplacing, or for a bad setting.
     RunningEffect(const PluginLibrary& library, float sampleRate, VstInt32 maxBlockSize,
-                  const std::vector<ParameterSetting>& settings = {});
+                  const std::vector<ParameterSetting>& settings = {},
+                  audioMasterCallback callback = HostRecorder::callback);
     ~RunningEffect();
     RunningEffect(const RunningEffect&) = delete;
     RunningEffect& operator=(const RunningEffect&) = delete;

@@ -1,5 +1,6 @@
 #include "blockrun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,8 +10,8 @@
 #include <vector>
 
 #include "checks.h"
-#include "guarded.h"
 #include "checkstep.h"
+#include "guarded.h"
 
 namespace {
 // A NaN with a payload no arithmetic produces from the test signals: the
@@ -65,7 +66,7 @@ void verifyOutput(const Guarded<Sample>& output, TestSignal signal, const std::s
             throw CheckFailure(where + " sample " + std::to_string(k) + " was not written");
         }
         if (signal != TestSignal::nonFinite && !std::isfinite(value)) {
-            throw CheckFailure(where + " sample " + std::to_string(k) + " is not finite");
+            throw NonFiniteOutput(where + " sample " + std::to_string(k) + " is not finite");
         }
     }
 }
@@ -75,7 +76,12 @@ template <typename Sample>
 void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames) {
     const Sample mark = unwritten<Sample>();
     const auto size = static_cast<std::size_t>(frames);
-    std::vector<Guarded<Sample>> inputs(record->numInputs, Guarded<Sample>(size, mark, mark));
+    // Each input is as long as the largest block a check announces and holds
+    // silence past this block, as a host's buffer holds finite audio there: a
+    // plug-in that reads on past its block must not be taken for one that
+    // answers finite input with non-finite output.
+    const std::size_t room = std::max<std::size_t>(size, kCheckMaxBlock);
+    std::vector<Guarded<Sample>> inputs(record->numInputs, Guarded<Sample>(room, 0, 0));
     std::vector<Guarded<Sample>> outputs(record->numOutputs, Guarded<Sample>(size, mark, mark));
     std::vector<Sample*> in;
     std::vector<Sample*> out;

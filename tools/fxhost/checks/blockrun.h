@@ -3,9 +3,15 @@
 // else, and the inputs must be left as they were.
 #pragma once
 
+#include "checkfailure.h"
 #include <clipfx/aeffect.h>
 
 enum class TestSignal { silence, fullScale, nonFinite };
+
+// An output sample that is not finite, where the input was.
+struct NonFiniteOutput : CheckFailure {
+    using CheckFailure::CheckFailure;
+};
 
 // Runs one block of frames of the signal through processReplacing (float) or
 // processDoubleReplacing (double); throws CheckFailure naming the fault.

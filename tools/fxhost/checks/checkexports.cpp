@@ -1,8 +1,8 @@
 // The entry: under both export names, and called without a host callback.
 #include "checks.h"
+#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
-#include "checkstep.h"
 #include <clipfx/opcodes.h>
 
 std::string checkExports(const PluginLibrary& library, Findings& findings) {

@@ -5,10 +5,10 @@
 // crashing, without writing outside what it was given and with answers
 // hosts can use. Editor opcodes need a window, which fxhost has not.
 #include "checks.h"
+#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "hostrecords.h"
-#include "checkstep.h"
 #include <clipfx/opcodes.h>
 #include <clipfx/speakers.h>
 

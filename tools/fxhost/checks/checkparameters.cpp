@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "checks.h"
+#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
-#include "checkstep.h"
 #include "names.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "checks.h"
+#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "hostrecords.h"
-#include "checkstep.h"
 #include <clipfx/opcodes.h>
 
 namespace {

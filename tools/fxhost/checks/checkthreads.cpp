@@ -1,69 +1,138 @@
-// Parameters changed at random from a second thread while the first
-// processes blocks, as a host's interface thread does while its audio thread
-// runs: the outputs must still be written all through each block and stay
-// finite.
+// Parameters written while audio runs, as hosts write them: automation once
+// per block from the audio thread, just before the block, and the host's
+// interface thread at most once per block of audio (a few hundred times a
+// second), moving a parameter picked at random as a user drags a control and
+// reading the value and its display back as an editor does. One
+// parameter is written by one of the two at a time, as in a host, where a
+// parameter the user holds is not played by automation meanwhile: half the
+// parameters are automated while the interface thread writes the others,
+// then the other way round. A
+// parameter that rebuilds the channel layout is written while the effect is
+// off, and processing goes on with buffers for the new channel counts. The
+// outputs must be written all through each block and stay finite.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <thread>
 
+#include "automation.h"
 #include "blockrun.h"
 #include "checks.h"
+#include "checkstep.h"
+#include "hostrecords.h"
+#include "layout.h"
 #include "runningeffect.h"
+#include <clipfx/opcodes.h>
 
 namespace {
 constexpr VstInt32 kBlock = 256;
 constexpr int kBlocks = 2000;
+// The most time each half may take: a plug-in whose every parameter write
+// takes long (one that rebuilds itself) gets fewer blocks, not a timeout.
+constexpr std::chrono::seconds kHalfBudget{8};
+// How often the interface thread looks whether a block has passed.
+constexpr std::chrono::microseconds kPoll{50};
+// Blocks processed after each write of a layout parameter.
+constexpr int kBlocksPerLayout = 8;
 
-// Sets random parameters to random values, over and over, until told to
-// stop; stops and joins when it goes, whatever happens on the processing
-// side.
-class ParameterWriter {
+// The interface thread: once the audio thread has finished a block, it
+// writes one parameter, reads it back and reads its display; it stops and
+// joins when it goes.
+class InterfaceThread {
 public:
-    ParameterWriter(AEffect* record, std::uint32_t seed)
-        : thread([this, record, seed] { run(record, seed); }) {
-        while (!started.load()) std::this_thread::yield();
-    }
-    ~ParameterWriter() {
+    InterfaceThread(AEffect* record, const std::vector<VstInt32>& parameters,
+                    const std::atomic<int>& blocksDone, std::uint32_t seed)
+        : thread([this, record, &parameters, &blocksDone, seed] {
+              run(record, parameters, blocksDone, seed);
+          }) {}
+    ~InterfaceThread() {
         stop.store(true);
         thread.join();
     }
-    long long writes() const noexcept { return count.load(); }
+    long writes() const noexcept { return count.load(); }
 
 private:
-    void run(AEffect* record, std::uint32_t seed) {
-        started.store(true);
-        if (record->numParams == 0) return;
+    void run(AEffect* record, const std::vector<VstInt32>& parameters,
+             const std::atomic<int>& blocksDone, std::uint32_t seed) {
+        if (parameters.empty()) return;
         std::mt19937 random(seed);
-        std::uniform_int_distribution<VstInt32> index(0, record->numParams - 1);
-        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        std::uniform_int_distribution<std::size_t> pick(0, parameters.size() - 1);
+        int seen = blocksDone.load();
         while (!stop.load()) {
-            const VstInt32 chosen = index(random);
-            record->setParameter(record, chosen, value(random));
-            record->getParameter(record, chosen);
+            const int done = blocksDone.load();
+            if (done == seen) {
+                std::this_thread::sleep_for(kPoll);
+                continue;
+            }
+            seen = done;
+            const VstInt32 index = parameters[pick(random)];
+            record->setParameter(record, index, automationValue(done, index));
+            record->getParameter(record, index);
+            char display[kHostTextBytes] = {};
+            record->dispatcher(record, effGetParamDisplay, index, 0, display, 0.0f);
             count.fetch_add(1);
         }
     }
 
-    std::atomic<bool> started{false};
     std::atomic<bool> stop{false};
-    std::atomic<long long> count{0};
+    std::atomic<long> count{0};
     std::thread thread;
 };
+
+// Switches the effect off, writes the parameter, and switches it on again,
+// as a host answers a change of the channel layout.
+void writeWhileOff(const RunningEffect& running, VstInt32 index, float value) {
+    running.effect().dispatch(effStopProcess);
+    running.effect().setActive(false);
+    running.effect().setParameter(index, value);
+    running.effect().setActive(true);
+    running.effect().dispatch(effStartProcess);
+}
 } // namespace
 
 std::string checkThreads(const PluginLibrary& library, Findings& findings) {
+    const std::vector<bool> layout = layoutParameters(library);
+    const std::vector<VstInt32> steady = steadyParameters(layout);
     const RunningEffect running(library, kCheckSampleRate, kBlock);
     AEffect* const record = running.record();
-    long long writes = 0;
-    {
-        ParameterWriter writer(record, findings.settings().seed);
-        for (int b = 0; b < kBlocks; ++b) {
-            runGuardedBlock<float>(record, TestSignal::fullScale, kBlock);
+    std::atomic<int> blocksDone{0};
+    long interfaceWrites = 0;
+    for (std::size_t half = 0; half < 2; ++half) {
+        std::vector<VstInt32> automated;
+        std::vector<VstInt32> edited;
+        for (std::size_t k = 0; k < steady.size(); ++k) {
+            ((k + half) % 2 == 0 ? automated : edited).push_back(steady[k]);
         }
-        writes = writer.writes();
+        const InterfaceThread interface(record, edited, blocksDone, findings.settings().seed);
+        const auto deadline = std::chrono::steady_clock::now() + kHalfBudget;
+        for (int b = 0; b < kBlocks / 2 && std::chrono::steady_clock::now() < deadline; ++b) {
+            if (!automated.empty()) {
+                checkStep("automation before block " + std::to_string(blocksDone.load()));
+                const VstInt32 index = automated[b % automated.size()];
+                record->setParameter(record, index, automationValue(b, index));
+            }
+            runGuardedBlock<float>(record, TestSignal::fullScale, kBlock);
+            blocksDone.fetch_add(1);
+        }
+        interfaceWrites += interface.writes();
     }
-    return std::to_string(kBlocks) + " blocks of " + std::to_string(kBlock) +
-           " frames while a second thread made " + std::to_string(writes) +
-           " random parameter writes";
+    const std::size_t layoutCount = layout.size() - steady.size();
+    for (std::size_t index = 0; index < layout.size(); ++index) {
+        if (!layout[index]) continue;
+        for (float value : {0.0f, 1.0f, 0.5f}) {
+            checkStep("layout parameter " + std::to_string(index) + " set while off");
+            writeWhileOff(running, static_cast<VstInt32>(index), value);
+            for (int b = 0; b < kBlocksPerLayout; ++b) {
+                runGuardedBlock<float>(record, TestSignal::fullScale, kBlock);
+            }
+        }
+    }
+    return std::to_string(blocksDone.load()) + " blocks of " + std::to_string(kBlock) +
+           " frames, each after one automation write on the audio thread, while the interface "
+           "thread made " +
+           std::to_string(interfaceWrites) + " writes" +
+           (layoutCount ? "; parameters that rebuild the channel layout, written while off: " +
+                              std::to_string(layoutCount)
+                        : "");
 }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "checks.h"
+#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "hostrecords.h"
-#include "checkstep.h"
 #include "parametervalues.h"
 #include <clipfx/opcodes.h>
 

@@ -18,7 +18,8 @@ bool listed(const std::vector<std::string>& names, const char* name) {
 std::vector<const NamedCheck*> chosenChecks(const CheckOptions& options) {
     std::vector<const NamedCheck*> chosen;
     for (const NamedCheck& named : checkTable()) {
-        if ((options.only.empty() || listed(options.only, named.name)) &&
+        if (named.level <= options.level &&
+            (options.only.empty() || listed(options.only, named.name)) &&
             !listed(options.skip, named.name)) {
             chosen.push_back(&named);
         }
@@ -36,6 +37,9 @@ std::string reproduceCommand(const std::string& plugin, const CheckOptions& opti
     if (error) fxhost = options.arguments.front();
     std::vector<std::string> words{fxhost.string(), "check",
                                    std::filesystem::absolute(plugin).lexically_normal().string()};
+    if (options.level != CheckLevel::host) {
+        words.insert(words.end(), {"--level", levelName(options.level)});
+    }
     if (options.settings.strict) words.push_back("--strict");
     words.insert(words.end(), {"--only", name, "--seed", std::to_string(options.settings.seed)});
     return shellLine(words);
@@ -64,7 +68,8 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     const PluginProbe probe(plugin);
     std::vector<std::string> names;
     for (const NamedCheck* named : chosen) names.emplace_back(named->name);
-    const std::vector<probe::Line> fields{{probe::kStrict, {options.settings.strict ? "1" : "0"}},
+    const std::vector<probe::Line> fields{{probe::kLevel, {levelName(options.level)}},
+                                          {probe::kStrict, {options.settings.strict ? "1" : "0"}},
                                           {probe::kSeed, {std::to_string(options.settings.seed)}}};
 
     Report report;
@@ -81,15 +86,12 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     bool heading = false;
     probe.checks(names, fields, options.timeoutSeconds, [&](std::size_t index, CheckResult result) {
         if (!heading) {
-            std::printf("checking %s%s, seed %u\n", plugin.c_str(),
-                        options.settings.strict ? " (strict)" : "", options.settings.seed);
+            std::printf("checking %s at level %s%s, seed %u\n", plugin.c_str(),
+                        levelName(options.level), options.settings.strict ? " (strict)" : "",
+                        options.settings.seed);
             heading = true;
         }
         const NamedCheck& named = *chosen[index];
-        if (named.beyondHosts && !options.settings.strict && result.level == Level::fail) {
-            result.level = Level::warn;
-            result.detail += " (no host does this)";
-        }
         ReportCase& c = report.cases.emplace_back();
         c.name = named.name;
         c.level = result.level;

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "checksettings.h"
+#include "checktable.h"
 #include "reportfiles.h"
 
 struct CheckOptions {
     // Strictness and seed, handed to every check.
     CheckSettings settings;
+    // How far the checks go: those of this level and below run.
+    CheckLevel level = CheckLevel::host;
     // How long one check may run before it is stopped and fails: room for a
     // plug-in that is slow to switch on (a convolution reverb, 32 times in
     // the instances check) on a loaded machine or under a sanitizer.

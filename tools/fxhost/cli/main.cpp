@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
         "PLUGIN", checkPlugin, "plug-in library (required but with --list)");
     checkCommand->add_flag("--strict", checkOptions.settings.strict,
                            "hold the whole contract: every deviation fails");
+    std::string checkLevel = "host";
+    checkCommand
+        ->add_option("--level", checkLevel,
+                     "host: what hosts do to a plug-in; stress: beyond that as well")
+        ->check(CLI::IsMember({"host", "stress"}))
+        ->capture_default_str();
     checkCommand
         ->add_option("--timeout", checkOptions.timeoutSeconds,
                      "seconds one check may run before it is stopped and fails")
@@ -176,6 +182,7 @@ int main(int argc, char** argv) {
         }
         if (*checkCommand && listChecksWanted) listChecks();
         if (*checkCommand && !listChecksWanted) {
+            checkOptions.level = levelNamed(checkLevel);
             checkOptions.settings.seed = seedOption->count() > 0 ? seed : std::random_device{}();
             return check(checkPlugin, checkOptions) ? kExitDone : kExitCheckFailed;
         }

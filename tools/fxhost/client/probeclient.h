@@ -124,7 +124,7 @@ public:
     PluginInfo info(int grid = 0) const;
     PluginInfo info(const InfoRequest& request) const;
     RenderResult render(const RenderRequest& request) const;
-    // Runs the check of that name; fields carry its options (strict...).
+    // Runs the check of that name; fields carry its options (level, strict).
     // Never throws for what the plug-in does: a crash or a hang fails the
     // check.
     CheckResult check(const std::string& name, const std::vector<probe::Line>& fields,

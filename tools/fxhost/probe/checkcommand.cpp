@@ -16,6 +16,12 @@ void replyStep(const std::string& step) { reply(kStep, {step}); }
 void check(const Request& request) {
     const NamedCheck* named = findCheck(request.field(kCheck));
     if (!named) throw HostError("the probe has no check named " + request.field(kCheck));
+    const CheckLevel level = levelNamed(request.field(kLevel));
+    if (named->level > level) {
+        throw HostError(std::string("the check ") + named->name + " runs at level " +
+                        levelName(named->level) + ", above the level " + levelName(level) +
+                        " asked for");
+    }
     reportStepsTo(replyStep);
     CheckSettings settings;
     settings.strict = request.field(kStrict) == "1";

@@ -56,6 +56,7 @@ constexpr const char* kRestore = "restore"; // info: KIND HEX, a bank or program
 constexpr const char* kCheck = "check";     // check: its name
 constexpr const char* kStrict = "strict";   // check: 1 holds the whole contract
 constexpr const char* kSeed = "seed";       // check: what its random choices are drawn from
+constexpr const char* kLevel = "level";     // check: the level asked for, host or stress
 constexpr const char* kJob = "job";         // batch: REQUEST REPLY SECONDS, in order
 
 // Reply lines.

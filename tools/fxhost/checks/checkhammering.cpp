@@ -1,0 +1,69 @@
+// Parameters changed at random from a second thread as fast as it goes,
+// every parameter (those that rebuild the channel layout too), while the
+// first processes blocks: far beyond what hosts do. The outputs must still
+// be written all through each block and stay finite.
+#include <atomic>
+#include <cstdint>
+#include <random>
+#include <thread>
+
+#include "blockrun.h"
+#include "checks.h"
+#include "runningeffect.h"
+
+namespace {
+constexpr VstInt32 kBlock = 256;
+constexpr int kBlocks = 2000;
+
+// Sets random parameters to random values, over and over, until told to
+// stop; stops and joins when it goes, whatever happens on the processing
+// side.
+class ParameterWriter {
+public:
+    ParameterWriter(AEffect* record, std::uint32_t seed)
+        : thread([this, record, seed] { run(record, seed); }) {
+        while (!started.load()) std::this_thread::yield();
+    }
+    ~ParameterWriter() {
+        stop.store(true);
+        thread.join();
+    }
+    long long writes() const noexcept { return count.load(); }
+
+private:
+    void run(AEffect* record, std::uint32_t seed) {
+        started.store(true);
+        if (record->numParams == 0) return;
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<VstInt32> index(0, record->numParams - 1);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        while (!stop.load()) {
+            const VstInt32 chosen = index(random);
+            record->setParameter(record, chosen, value(random));
+            record->getParameter(record, chosen);
+            count.fetch_add(1);
+        }
+    }
+
+    std::atomic<bool> started{false};
+    std::atomic<bool> stop{false};
+    std::atomic<long long> count{0};
+    std::thread thread;
+};
+} // namespace
+
+std::string checkHammering(const PluginLibrary& library, Findings& findings) {
+    const RunningEffect running(library, kCheckSampleRate, kBlock);
+    AEffect* const record = running.record();
+    long long writes = 0;
+    {
+        ParameterWriter writer(record, findings.settings().seed);
+        for (int b = 0; b < kBlocks; ++b) {
+            runGuardedBlock<float>(record, TestSignal::fullScale, kBlock);
+        }
+        writes = writer.writes();
+    }
+    return std::to_string(kBlocks) + " blocks of " + std::to_string(kBlock) +
+           " frames while a second thread made " + std::to_string(writes) +
+           " random parameter writes";
+}

@@ -1,0 +1,22 @@
+// Thousands of instance lives, one after another: each is created, opened,
+// switched on, given one block, switched off and closed. Far more than a
+// host session does; resources a life does not give back run out here.
+#include "blockrun.h"
+#include "checks.h"
+#include "checkstep.h"
+#include "runningeffect.h"
+
+namespace {
+constexpr int kLives = 2000;
+constexpr VstInt32 kBlock = 64;
+} // namespace
+
+std::string checkLives(const PluginLibrary& library, Findings&) {
+    for (int life = 0; life < kLives; ++life) {
+        checkStep("life " + std::to_string(life + 1));
+        const RunningEffect running(library, kCheckSampleRate, kBlock);
+        runGuardedBlock<float>(running.record(), TestSignal::fullScale, kBlock);
+    }
+    return std::to_string(kLives) + " instances, one after another, each switched on, given a " +
+           "block and closed";
+}

@@ -1,0 +1,121 @@
+// The audio calls made as a host makes them on its audio thread: each block
+// one parameter written by automation and read back, then the block
+// processed. Allocation or release of memory, a lock or wait, a sleep or
+// blocking file, socket or pipe I/O inside them can stall the audio thread
+// past its deadline; each is caught and reported with what was called. The
+// plug-in's calls back to the host, and the plug-in's other threads, are not
+// counted.
+#include <chrono>
+#include <map>
+#include <random>
+
+#include "automation.h"
+#include "channels.h"
+#include "checks.h"
+#include "checkstep.h"
+#include "layout.h"
+#include "rtwatch.h"
+#include "runningeffect.h"
+#include <clipfx/opcodes.h>
+
+namespace {
+constexpr VstInt32 kBlock = 256;
+constexpr int kBlocks = 200;
+// The most time the blocks of one precision may take: a plug-in whose every
+// parameter write takes long gets fewer blocks, not a timeout.
+constexpr std::chrono::seconds kBudget{5};
+constexpr VstIntPtr kPrecision64 = 1;
+// Room past each block, so that a plug-in that writes past its block (which
+// the processing check reports) does not corrupt fxhost's own memory here.
+constexpr VstInt32 kSlack = 64;
+
+// The host's answer to the plug-in: fxhost's own work, not the plug-in's.
+VstIntPtr VSTCALLBACK unwatchedCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                        VstIntPtr value, void* ptr, float opt) {
+    const rtwatch::Pause pause;
+    return HostRecorder::callback(effect, opcode, index, value, ptr, opt);
+}
+
+// What each audio call was caught calling, by the call's name.
+using Caught = std::map<std::string, std::map<std::string, unsigned long>>;
+
+template <typename Call> void watched(Caught& caught, const char* entry, Call&& call) {
+    rtwatch::arm();
+    call();
+    rtwatch::disarm();
+    for (const rtwatch::Call& found : rtwatch::take()) caught[entry][found.name] += found.count;
+}
+
+// Answers how many blocks ran.
+template <typename Sample>
+int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady, Caught& caught) {
+    AEffect* const record = running.record();
+    std::vector<std::vector<Sample>> in(record->numInputs, std::vector<Sample>(kBlock + kSlack));
+    std::vector<std::vector<Sample>> out(record->numOutputs, std::vector<Sample>(kBlock + kSlack));
+    std::vector<Sample*> inPointers;
+    std::vector<Sample*> outPointers;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (auto& channel : in) {
+        for (Sample& sample : channel) sample = static_cast<Sample>(unit(random) - 0.5f);
+        inPointers.push_back(channel.data());
+    }
+    for (auto& channel : out) outPointers.push_back(channel.data());
+    const auto deadline = std::chrono::steady_clock::now() + kBudget;
+    int b = 0;
+    for (; b < kBlocks && std::chrono::steady_clock::now() < deadline; ++b) {
+        if (!steady.empty()) {
+            const VstInt32 index = steady[b % steady.size()];
+            const float value = automationValue(b, index);
+            watched(caught, "setParameter", [&] { record->setParameter(record, index, value); });
+            watched(caught, "getParameter", [&] { record->getParameter(record, index); });
+        }
+        if constexpr (std::is_same_v<Sample, float>) {
+            watched(caught, "processReplacing", [&] {
+                record->processReplacing(record, inPointers.data(), outPointers.data(), kBlock);
+            });
+        } else {
+            watched(caught, "processDoubleReplacing", [&] {
+                record->processDoubleReplacing(record, inPointers.data(), outPointers.data(),
+                                               kBlock);
+            });
+        }
+    }
+    return b;
+}
+
+std::string describe(const Caught& caught) {
+    std::string text;
+    for (const auto& [entry, calls] : caught) {
+        std::vector<rtwatch::Call> list;
+        for (const auto& [name, count] : calls) list.push_back({name.c_str(), count});
+        text += (text.empty() ? "" : "; ") + entry + " called " + rtwatch::describe(list);
+    }
+    return text;
+}
+} // namespace
+
+std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings) {
+    if (!rtwatch::available()) return "the audio calls are not watched on this system";
+    const std::vector<VstInt32> steady = steadyParameters(layoutParameters(library));
+    const RunningEffect running(library, kCheckSampleRate, kBlock, {}, unwatchedCallback);
+    Caught caught;
+    checkStep("blocks through processReplacing, watched");
+    int blocks = runBlocks<float>(running, steady, caught);
+    const bool doubles = running.record()->flags & effFlagsCanDoubleReplacing;
+    if (doubles) {
+        running.effect().dispatch(effStopProcess);
+        running.effect().setActive(false);
+        running.effect().dispatch(effSetProcessPrecision, 0, kPrecision64);
+        running.effect().setActive(true);
+        running.effect().dispatch(effStartProcess);
+        checkStep("blocks through processDoubleReplacing, watched");
+        blocks += runBlocks<double>(running, steady, caught);
+    }
+    if (!caught.empty()) {
+        findings.warn(describe(caught) + ", over " + std::to_string(blocks) + " blocks");
+    }
+    return "no allocation, lock, wait, sleep or blocking I/O in " + std::to_string(blocks) +
+           " blocks of processReplacing" + (doubles ? ", processDoubleReplacing" : "") +
+           (steady.empty() ? "" : " and setParameter and getParameter on the audio thread");
+}

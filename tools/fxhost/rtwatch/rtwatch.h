@@ -1,0 +1,45 @@
+// Watching the audio thread for calls that can block it: while a thread is
+// armed, every allocation or release of memory, lock or wait, sleep and
+// blocking file, socket or pipe call that thread makes is counted by the name
+// of what was called. Calls of other threads, and of an armed thread while
+// it is paused, are not counted. Linux only: elsewhere nothing is watched.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rtwatch {
+
+struct Call {
+    const char* name;
+    unsigned long count;
+};
+
+// Whether this build watches anything.
+bool available() noexcept;
+
+// Starts counting the calling thread's calls, until disarm().
+void arm() noexcept;
+void disarm() noexcept;
+
+// While alive, the calling thread's calls are not counted: for the host's
+// own work inside an audio call, such as answering the plug-in's callback.
+class Pause {
+public:
+    Pause() noexcept;
+    ~Pause();
+    Pause(const Pause&) = delete;
+    Pause& operator=(const Pause&) = delete;
+
+private:
+    bool wasArmed;
+};
+
+// The calls counted since the last take, most frequent first; the counts
+// start again from zero.
+std::vector<Call> take();
+
+// The calls as a host reads them: "malloc (64 times), free (64 times)".
+std::string describe(const std::vector<Call>& calls);
+
+} // namespace rtwatch
