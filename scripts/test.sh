@@ -262,12 +262,13 @@ run_probes() {
 
     # Each check's time limit: the table's own, short for the hanging fixture;
     # for 32-bit Windows the default 60 s for every check, as its probe may
-    # run in the guest, on an emulated processor.
+    # run in the guest, on an emulated processor, where every probe process
+    # takes seconds to start: there each case runs its own checks alone.
     for target in windows-x64 windows-x86; do
         start=$SECONDS
         report=$out/$target-table.xml
         limit=()
-        [[ $target == windows-x86 ]] && limit=(FXHOST_CHECK_TIMEOUT=60)
+        [[ $target == windows-x86 ]] && limit=(FXHOST_CHECK_TIMEOUT=60 FXHOST_CHECK_FOCUSED=1)
         env FXHOST_WINDOWS_FIXTURES="$PWD/build/$target/tests" GTEST_OUTPUT="xml:$report" \
             "${limit[@]}" \
             build/linux-x86_64/tests/fxhost_tests \

@@ -174,6 +174,21 @@ Case asSeenHere(Case c) {
     return c;
 }
 
+// With FXHOST_CHECK_FOCUSED set, each case runs only its own check and those
+// that see the same fault (--only), at the default strictness: for a runner
+// whose every probe process is slow to start (the guest emulates the
+// processor), where the clip effect's whole strict run shows that the other
+// checks pass on that target and the native table holds the strict lines.
+bool focused() { return std::getenv("FXHOST_CHECK_FOCUSED") != nullptr; }
+
+// The checks the case runs with --only, or none for all of its level.
+std::string focus(const Case& c) {
+    if (!focused()) return "";
+    std::string names = c.check;
+    for (const auto& [name, verdict] : c.others) names += "," + name;
+    return names;
+}
+
 // Runs fxhost check on the case's plug-in and verifies its line and that
 // every other check passed (or saw the same fault).
 void verify(const Case& c, bool strict) {
@@ -181,6 +196,7 @@ void verify(const Case& c, bool strict) {
     std::vector<std::string> arguments{"check", fixture(c.fixture), "--level",
                                        c.level, "--timeout",        limit};
     if (strict) arguments.push_back("--strict");
+    if (focused()) arguments.insert(arguments.end(), {"--only", focus(c)});
     const FxhostRun run = runFxhost(arguments);
     const std::string verdict = strict ? c.strictVerdict : c.verdict;
     const auto lines = checkLines(run.out);
@@ -215,7 +231,9 @@ void verify(const Case& c, bool strict) {
         failed = failed || other.rfind("FAIL", 0) == 0;
     }
     const bool recordUnusable = std::string(c.check) == "record" && verdict == "FAIL";
-    const std::size_t count = std::string(c.level) == "host" ? kHostChecks : kStressChecks;
+    const std::size_t count = focused()                        ? 1 + c.others.size()
+                              : std::string(c.level) == "host" ? kHostChecks
+                                                               : kStressChecks;
     EXPECT_EQ(lines.size(), recordUnusable ? 1u : count) << run.out;
     EXPECT_EQ(run.status, failed ? 1 : 0) << run.out;
 }
@@ -226,7 +244,7 @@ TEST(CheckTest, EachFaultGivesItsOwnLineAndTheOtherChecksPass) {
         const Case c = asSeenHere(fault);
         SCOPED_TRACE(std::string(c.fixture) + ", " + c.check);
         verify(c, false);
-        if (std::string(c.verdict) != c.strictVerdict) verify(c, true);
+        if (std::string(c.verdict) != c.strictVerdict && !focused()) verify(c, true);
     }
 }
 
@@ -234,7 +252,7 @@ TEST(CheckTest, LegitimateDesignsPass) {
     for (const Case& c : kQuirkCases) {
         SCOPED_TRACE(c.fixture);
         verify(c, false);
-        verify(c, true);
+        if (!focused()) verify(c, true);
     }
 }
 

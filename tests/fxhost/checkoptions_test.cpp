@@ -12,9 +12,14 @@
 namespace {
 std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
 
-const std::vector<std::string> kAllChecks{"record",  "exports",       "null callback", "instances",
-                                          "opcodes", "unusual calls", "texts",         "parameters",
-                                          "state",   "processing",    "threads",       "realtime"};
+// Every check in the order a run takes, and those the default level runs.
+const std::vector<std::string> kAllChecks{
+    "record",     "exports",       "null callback", "instances",       "lives",
+    "opcodes",    "unusual calls", "texts",         "parameters",      "state",
+    "processing", "threads",       "hammering",     "realtime safety", "realtime"};
+const std::vector<std::string> kHostChecks{"record",  "exports",         "instances", "opcodes",
+                                           "texts",   "parameters",      "state",     "processing",
+                                           "threads", "realtime safety", "realtime"};
 
 TEST(CheckOptionsTest, ListNamesEveryCheckInTheOrderARunTakes) {
     const FxhostRun run = runFxhost({"check", "--list"});
@@ -28,7 +33,9 @@ TEST(CheckOptionsTest, ListNamesEveryCheckInTheOrderARunTakes) {
         EXPECT_GT(line.size() - line.find_first_not_of(' ', gap), 20u) << line;
     }
     EXPECT_EQ(names, kAllChecks);
-    EXPECT_EQ(parseCheckOutput(runFxhost({"check", CLIPFX_PATH}).out).names(), kAllChecks);
+    EXPECT_EQ(parseCheckOutput(runFxhost({"check", CLIPFX_PATH}).out).names(), kHostChecks);
+    EXPECT_EQ(parseCheckOutput(runFxhost({"check", CLIPFX_PATH, "--level", "stress"}).out).names(),
+              kAllChecks);
 }
 
 TEST(CheckOptionsTest, OnlyAndSkipChooseTheChecksThatRun) {
@@ -39,9 +46,14 @@ TEST(CheckOptionsTest, OnlyAndSkipChooseTheChecksThatRun) {
         {{"--only", "processing"}, {"processing"}},
         {{"--only", "state", "texts"}, {"texts", "state"}},
         {{"--only", "state,texts"}, {"texts", "state"}},
+        // Naming a check asks for it, whatever its level.
         {{"--only", "null callback"}, {"null callback"}},
         {{"--only", "texts", "--only", "record"}, {"record", "texts"}},
         {{"--skip", "realtime", "threads", "record"},
+         {"exports", "instances", "opcodes", "texts", "parameters", "state", "processing",
+          "realtime safety"}},
+        {{"--level", "stress", "--skip", "realtime", "threads", "record", "lives", "hammering",
+          "realtime safety"},
          {"exports", "null callback", "instances", "opcodes", "unusual calls", "texts",
           "parameters", "state", "processing"}},
         {{"--only", "texts,state", "--skip", "state"}, {"texts"}},
@@ -87,16 +99,18 @@ TEST(CheckOptionsTest, TheSeedIsPrintedAndDrivesTheRandomChecks) {
 TEST(CheckOptionsTest, TheReproduceCommandRunsTheFailingCheckAgain) {
     const struct {
         const char* fixture;
+        bool stress;
         bool strict;
         const char* check;
     } cases[] = {
-        {"fault_chunkNotRestored", false, "state"},
-        {"fault_longDisplay", true, "texts"},
-        {"fault_crashOnUnknownOpcode", true, "unusual calls"},
+        {"fault_chunkNotRestored", false, false, "state"},
+        {"fault_longDisplay", false, true, "texts"},
+        {"fault_crashOnUnknownOpcode", true, true, "unusual calls"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
         std::vector<std::string> arguments{"check", fixture(c.fixture)};
+        if (c.stress) arguments.insert(arguments.end(), {"--level", "stress"});
         if (c.strict) arguments.push_back("--strict");
         const CheckOutput first = parseCheckOutput(runFxhost(arguments).out);
         const CheckLine* failed = first.line(c.check);
@@ -105,6 +119,7 @@ TEST(CheckOptionsTest, TheReproduceCommandRunsTheFailingCheckAgain) {
         ASSERT_GE(words.size(), 2u) << failed->reproduce;
         EXPECT_EQ(words.front(), std::filesystem::canonical(FXHOST_PATH).string());
         std::vector<std::string> expected{words.front(), "check", fixture(c.fixture)};
+        if (c.stress) expected.insert(expected.end(), {"--level", "stress"});
         if (c.strict) expected.push_back("--strict");
         expected.insert(expected.end(),
                         {"--only", c.check, "--seed", std::to_string(first.seed.value_or(0))});

@@ -15,12 +15,14 @@ bool listed(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The checks of the level asked for, or those named with --only whatever
+// their level (naming one asks for it), less those named with --skip.
 std::vector<const NamedCheck*> chosenChecks(const CheckOptions& options) {
     std::vector<const NamedCheck*> chosen;
     for (const NamedCheck& named : checkTable()) {
-        if (named.level <= options.level &&
-            (options.only.empty() || listed(options.only, named.name)) &&
-            !listed(options.skip, named.name)) {
+        const bool wanted =
+            options.only.empty() ? named.level <= options.level : listed(options.only, named.name);
+        if (wanted && !listed(options.skip, named.name)) {
             chosen.push_back(&named);
         }
     }
@@ -68,7 +70,9 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     const PluginProbe probe(plugin);
     std::vector<std::string> names;
     for (const NamedCheck* named : chosen) names.emplace_back(named->name);
-    const std::vector<probe::Line> fields{{probe::kLevel, {levelName(options.level)}},
+    CheckLevel level = options.level;
+    for (const NamedCheck* named : chosen) level = std::max(level, named->level);
+    const std::vector<probe::Line> fields{{probe::kLevel, {levelName(level)}},
                                           {probe::kStrict, {options.settings.strict ? "1" : "0"}},
                                           {probe::kSeed, {std::to_string(options.settings.seed)}}};
 
