@@ -4,7 +4,9 @@
 // that much.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -93,9 +95,42 @@ TEST(CompareTest, FindsTheAspectsThatDifferAndNoOther) {
 
 TEST(CompareTest, ALongListOfDifferencesEndsWithACountOfTheRest) {
     const FxhostRun run = runFxhost({"compare", fixture("base"), fixture("gain")});
-    EXPECT_NE(run.out.find("DIFF  render 0=1         264598 of 264600 samples differ, by up to 1.19e-07\n"),
+    EXPECT_NE(run.out.find(
+                  "DIFF  render 0=1         264598 of 264600 samples differ, by up to 1.19e-07\n"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("      and 264588 more\n"), std::string::npos) << run.out;
+}
+
+// The reports hold a case per aspect: passed where the builds are the same,
+// failed where they differ, with the differences in its detail.
+TEST(CompareTest, TheReportsHoldACasePerAspect) {
+    const ScratchFolder folder;
+    const FxhostRun run = runFxhost({"compare", fixture("base"), fixture("label"), "--json",
+                                     folder.file("r.json"), "--junit", folder.file("r.xml")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::ifstream file(folder.file("r.json"));
+    const nlohmann::json report = nlohmann::json::parse(file);
+    EXPECT_EQ(report["command"], "compare");
+    EXPECT_EQ(report["plugins"], nlohmann::json({fixture("base"), fixture("label")}));
+    std::map<std::string, std::string> cases;
+    for (const auto& c : report["cases"]) cases[c["name"]] = c["level"];
+    std::map<std::string, std::string> printed;
+    for (const auto& [name, level] : aspectLines(run.out)) {
+        printed[name] = level == "SAME" ? "PASS" : "FAIL";
+    }
+    EXPECT_EQ(cases, printed);
+    for (const auto& c : report["cases"]) {
+        if (c["name"] == "texts") {
+            EXPECT_NE(
+                c["detail"].get<std::string>().find("parameter 0 label: A \"x\", B \"times\""),
+                std::string::npos)
+                << c["detail"];
+        }
+    }
+    std::ifstream junit(folder.file("r.xml"));
+    const std::string xml((std::istreambuf_iterator<char>(junit)),
+                          std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("failures=\"2\""), std::string::npos) << xml;
 }
 } // namespace
