@@ -10,8 +10,9 @@
 
 // Blocks of one sweep there and back.
 constexpr int kAutomationPeriod = 400;
+constexpr double kPi = 3.14159265358979323846;
 
 inline float automationValue(int block, VstInt32 index) {
-    const double phase = 2.0 * M_PI * (block + 37 * index) / kAutomationPeriod;
+    const double phase = 2.0 * kPi * (block + 37 * index) / kAutomationPeriod;
     return static_cast<float>(0.5 - 0.5 * std::cos(phase));
 }
