@@ -19,6 +19,7 @@
 #include "floatclip.h"
 #include "hostedeffect.h"
 #include "literalclip.h"
+#include "summaryrun.h"
 #include <clipfx/opcodes.h>
 
 namespace {
@@ -161,10 +162,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if (median || single) nanoseconds[run.run_name.str()] = run.GetAdjustedCPUTime();
+            if (isSummaryRun(run)) nanoseconds[run.run_name.str()] = run.GetAdjustedCPUTime();
         }
     }
 

@@ -17,6 +17,7 @@
 
 #include "hosterror.h"
 #include "probeclient.h"
+#include "summaryrun.h"
 
 namespace {
 constexpr int kBlockSize = 512;
@@ -74,11 +75,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             const auto found = run.counters.find("realtime");
-            if ((median || single) && found != run.counters.end()) {
+            if (isSummaryRun(run) && found != run.counters.end()) {
                 realtime[run.run_name.function_name] = found->second.value;
             }
         }
