@@ -27,9 +27,15 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$(dirname "$prefix")"
 (
     flock 9
+    # On a loaded machine (an emulated processor in the guest) wine's own
+    # start-up may run out of time while it makes the prefix: a second try
+    # starts from an empty folder.
     if [[ ! -f $prefix/.ready ]]; then
-        "$loader" wineboot --init >/dev/null 2>&1 </dev/null ||
-            { echo "wine.sh: cannot create the wine prefix $prefix" >&2; exit 1; }
+        "$loader" wineboot --init >/dev/null 2>&1 </dev/null || {
+            "$server" -k >/dev/null 2>&1 || true
+            rm -rf "$prefix"
+            "$loader" wineboot --init >/dev/null 2>&1 </dev/null
+        } || { echo "wine.sh: cannot create the wine prefix $prefix" >&2; exit 1; }
         "$server" --wait
         touch "$prefix/.ready"
     fi
