@@ -8,6 +8,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
 
 results=()
+# What each failure printed, repeated after the summary so that the end of
+# the run says why it failed.
+failures=build/failures.log
+mkdir -p build
+: >"$failures"
 total_passed=0
 total_failed=0
 total_skipped=0
@@ -86,6 +91,17 @@ count_cases() {
         .value[] | startswith("GTEST_OUTPUT=")] | any)] | @tsv' <<<"$info")
 }
 
+# The end of what each test that failed printed in ctest's output (read from
+# standard input), headed by preset $1 and the test's name.
+failed_output() {
+    awk -v preset="$1" '
+        function flush() { if (name != "") { print "== " preset ": " name; for (k = n > 25 ? n - 24 : 1; k <= n; k++) print "  " line[k] } name = ""; n = 0 }
+        /^ *Start +[0-9]+: / || /^[0-9]+% tests passed/ { flush(); next }
+        / Test +#[0-9]+: .*\*\*\*/ { flush(); name = $4; next }
+        name != "" { line[++n] = $0 }
+        END { flush() }'
+}
+
 # One stage: configures, builds and tests a preset. A failed configure or
 # build counts as one failed case.
 run_preset() {
@@ -95,8 +111,10 @@ run_preset() {
     if cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j2; then
         ctest --preset "$preset" | tee "$build/ctest.log"
         count_cases "$build" "$build/ctest.log"
+        failed_output "$preset" <"$build/ctest.log" >>"$failures"
     else
         run=1 passed=0 skipped=0
+        echo "$preset: configure or build failed" >>"$failures"
     fi
     record "$preset" "$run" "$passed" "$((SECONDS - start))" "$skipped"
 }
@@ -110,6 +128,7 @@ run_kit() {
     status=${PIPESTATUS[0]}
     run=$(grep -c '^\(PASS\|FAIL\) ' "$log") passed=$(grep -c '^PASS ' "$log")
     ((status == 0 || run > passed)) || run=$((run + 1))
+    sed -n '/^FAIL /,/^PASS /p' "$log" | grep -v '^PASS ' | sed '1s/^/== kit\n/' >>"$failures"
     record kit "$run" "$passed" "$((SECONDS - start))"
 }
 
@@ -184,7 +203,7 @@ run_thirdparty() {
                 left+=("$(basename "$library") $check")
             done < <(jq -r '.cases[] | select(.level == "FAIL") | .name' "$report")
         else
-            echo "$output"
+            printf '== third-party: %s\n%s\n' "$(basename "$library")" "$output" | tee -a "$failures"
         fi
     done < <(dpkg -L "${thirdparty_packages[@]}" | grep -E '^/usr/lib/vst/.+\.so$' | sort)
     if ((${#left[@]})); then
@@ -232,8 +251,8 @@ run_probes() {
             passed=$((passed + 1))
             echo "PASS  check --strict $target"
         else
-            echo "FAIL  check --strict $target"
-            sed 's/^/      /' "$out/check-$target.log"
+            { echo "FAIL  check --strict $target"
+              sed 's/^/      /' "$out/check-$target.log"; } | tee -a "$failures"
         fi
     done
     # The input: the demo signal driven past full scale, as a float file.
@@ -244,8 +263,8 @@ run_probes() {
         passed=$((passed + 1))
         echo "PASS  render bit-identical on ${probe_targets[*]}"
     else
-        echo "FAIL  render bit-identical on ${probe_targets[*]}"
-        sed 's/^/      /' "$out/render.log"
+        { echo "FAIL  render bit-identical on ${probe_targets[*]}"
+          sed 's/^/      /' "$out/render.log"; } | tee -a "$failures"
     fi
     for target in "${probe_targets[@]:1}"; do
         run=$((run + 1))
@@ -254,8 +273,8 @@ run_probes() {
             passed=$((passed + 1))
             echo "PASS  compare linux-x86_64 $target"
         else
-            echo "FAIL  compare linux-x86_64 $target"
-            sed 's/^/      /' "$out/compare-$target.log"
+            { echo "FAIL  compare linux-x86_64 $target"
+              sed 's/^/      /' "$out/compare-$target.log"; } | tee -a "$failures"
         fi
     done
     record probes "$run" "$passed" "$((SECONDS - start))"
@@ -279,8 +298,19 @@ run_probes() {
         else
             run=1 passed=0
         fi
+        if ((passed < run)); then
+            echo "== check table $target"
+            grep -o '<failure message="[^"]*"' "$report" 2>/dev/null | cut -c19- | head -n 20
+        fi >>"$failures"
         record "check table $target" "$run" "$passed" "$((SECONDS - start))"
     done
+}
+
+# The crossing benchmark, once every target is built: a figure, not a case;
+# its ratios are repeated after the summary.
+measure_crossing() {
+    echo "== crossing benchmark"
+    build/linux-x86_64/crossing_bench | tee build/crossing.log
 }
 
 run_preset linux-x86_64
@@ -291,11 +321,23 @@ run_preset linux-i386
 run_preset windows-x64
 run_preset windows-x86
 run_probes
+measure_crossing
 run_kit
 run_fuzz 20
 
+if [[ -s $failures ]]; then
+    echo
+    echo "== what failed"
+    cat "$failures"
+fi
 echo
 echo "== summary"
+if bash scripts/runs-i386.sh build/windows-x86; then
+    echo "32-bit programs ran directly on this machine"
+else
+    echo "32-bit programs ran emulated: linux-i386 under qemu-i386-static, windows-x86 in the guest"
+fi
+sed -n '/^realtime factor/,$p' build/crossing.log 2>/dev/null
 printf '%-20s %6s %7s %7s %7s %7s\n' target run passed failed skipped time
 printf '%s\n' "${results[@]}"
 printf '%-20s %6d %7d %7d %7d %6ds\n' total "$((total_passed + total_failed + total_skipped))" \

@@ -28,14 +28,23 @@ mkdir -p "$(dirname "$prefix")"
 (
     flock 9
     # On a loaded machine (an emulated processor in the guest) wine's own
-    # start-up may run out of time while it makes the prefix: a second try
-    # starts from an empty folder.
+    # start-up may run out of time while it makes the prefix: it is tried
+    # three times, each from an empty folder. What wine printed is kept
+    # beside the prefix, and shown when every try failed.
     if [[ ! -f $prefix/.ready ]]; then
-        "$loader" wineboot --init >/dev/null 2>&1 </dev/null || {
-            "$server" -k >/dev/null 2>&1 || true
+        log=$prefix.log
+        : >"$log"
+        for try in 1 2 3; do
+            echo "wine.sh: try $try" >>"$log"
+            "$loader" wineboot --init >>"$log" 2>&1 </dev/null && break
+            "$server" -k >>"$log" 2>&1 || true
             rm -rf "$prefix"
-            "$loader" wineboot --init >/dev/null 2>&1 </dev/null
-        } || { echo "wine.sh: cannot create the wine prefix $prefix" >&2; exit 1; }
+            if ((try == 3)); then
+                echo "wine.sh: cannot create the wine prefix $prefix; wine printed:" >&2
+                tail -n 20 "$log" | sed 's/^/  /' >&2
+                exit 1
+            fi
+        done
         "$server" --wait
         touch "$prefix/.ready"
     fi
