@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,9 @@
 
 namespace probe {
 namespace {
+// About how many frames a render reads, processes and writes at a time.
+constexpr int kRunFrames = 8192;
+
 struct FileCloser {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
@@ -56,30 +60,43 @@ void render(const Request& request) {
 
     const File input = openFile(request.field(kInput), "rb");
     const File output = openFile(request.field(kOutput), "wb");
-    std::vector<float> interleavedIn(static_cast<std::size_t>(block) * fileChannels);
-    std::vector<float> interleavedOut(static_cast<std::size_t>(block) * outputs);
-    Channels in(inputs, block);
-    Channels out(outputs, block);
+    // Blocks are read, processed and written a run at a time: the processing
+    // calls of a run follow one another, and the clock is read around the
+    // run, so that the clock's own cost, high under some runners, does not
+    // count as the effect's.
+    const int run = std::max(1, kRunFrames / block) * block;
+    std::vector<float> interleavedIn(static_cast<std::size_t>(run) * fileChannels);
+    std::vector<float> interleavedOut(static_cast<std::size_t>(run) * outputs);
+    Channels in(inputs, run);
+    Channels out(outputs, run);
+    std::vector<float*> inBlock(in.pointers.size());
+    std::vector<float*> outBlock(out.pointers.size());
     long long frames = 0;
     std::chrono::steady_clock::duration spent{};
     auto lastProgress = std::chrono::steady_clock::now();
     reply(kStep, {"processReplacing"});
-    while (const auto n = static_cast<long long>(std::fread(
-               interleavedIn.data(), sizeof(float) * fileChannels, block, input.get()))) {
+    while (const auto n = static_cast<int>(
+               std::fread(interleavedIn.data(), sizeof(float) * fileChannels, run, input.get()))) {
         for (int i = 0; i < inputs; ++i) {
             const int from = fileChannels == 1 ? 0 : i;
-            for (long long k = 0; k < n; ++k) {
+            for (int k = 0; k < n; ++k) {
                 in.samples[i][k] =
                     from < fileChannels ? interleavedIn[k * fileChannels + from] : 0.0f;
             }
         }
         const auto start = std::chrono::steady_clock::now();
-        running.effect().processReplacing(in.pointers.data(), out.pointers.data(),
-                                          static_cast<VstInt32>(n));
+        for (int first = 0; first < n; first += block) {
+            for (std::size_t i = 0; i < inBlock.size(); ++i) inBlock[i] = in.pointers[i] + first;
+            for (std::size_t o = 0; o < outBlock.size(); ++o) {
+                outBlock[o] = out.pointers[o] + first;
+            }
+            running.effect().processReplacing(inBlock.data(), outBlock.data(),
+                                              std::min(block, n - first));
+        }
         const auto end = std::chrono::steady_clock::now();
         spent += end - start;
         for (int o = 0; o < outputs; ++o) {
-            for (long long k = 0; k < n; ++k) interleavedOut[k * outputs + o] = out.samples[o][k];
+            for (int k = 0; k < n; ++k) interleavedOut[k * outputs + o] = out.samples[o][k];
         }
         if (std::fwrite(interleavedOut.data(), sizeof(float) * outputs, n, output.get()) !=
             static_cast<std::size_t>(n)) {
