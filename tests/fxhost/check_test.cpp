@@ -83,7 +83,7 @@ const Case kFaultCases[] = {
     {"fault_sharedState", "host", "instances", "FAIL", "FAIL",
      "instance 0 reads parameter 0 as 1 after the others were set, not 0"},
     {"fault_crashOnVendorSpecific", "host", "opcodes", "FAIL", "FAIL",
-     "crashed: Aborted, at opcode 50, index 0"},
+     "crashed: Aborted, at opcode 50, index 0; it printed: faulty: no vendor-specific calls"},
     {"fault_hangOnTailSize", "host", "opcodes", "FAIL", "FAIL",
      "did not finish within 5 s, at opcode 52, index 0"},
     {"fault_crashOnUnknownOpcode", "stress", "unusual calls", "FAIL", "FAIL",

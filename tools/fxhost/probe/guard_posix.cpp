@@ -1,6 +1,7 @@
 // The guard on Linux: fatal signals and a watchdog thread.
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -48,6 +49,9 @@ void redirectOutput(const std::string& path) {
     dup2(file, STDOUT_FILENO);
     dup2(file, STDERR_FILENO);
     close(file);
+    // Whole lines reach the file at once, so a plug-in that prints and then
+    // crashes leaves what it printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 }
 
 } // namespace probe

@@ -68,6 +68,10 @@ void redirectOutput(const std::string& path) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
     SetStdHandle(STD_OUTPUT_HANDLE, handle);
     SetStdHandle(STD_ERROR_HANDLE, handle);
+    // The C library buffers both streams when they go to a file; unbuffered,
+    // what a plug-in printed before it crashed reaches the file.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 } // namespace probe
