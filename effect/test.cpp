@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include <clipfx/textlimits.h>
 #include <clipfx/vststring.h>
 
 namespace {
@@ -22,7 +23,7 @@ Test::Test(audioMasterCallback audioMaster) noexcept
     preClipGain.store(initialParameter, relaxed);
     clipValue.store(initialParameter, relaxed);
     postClipGain.store(initialParameter, relaxed);
-    vst_strncpy(programName, "Vellumdrak", 24);
+    vst_strncpy(programName, "Vellumdrak", kProgramNameLimit);
 }
 
 Test::~Test() = default;

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include <clipfx/audioeffectx.h>
+#include <clipfx/textlimits.h>
 
 class Test : public AudioEffectX {
 public:
@@ -38,5 +39,5 @@ private:
     std::atomic<float> preClipGain;
     std::atomic<float> clipValue;
     std::atomic<float> postClipGain;
-    char programName[24 + 1];
+    char programName[kProgramNameLimit + 1];
 };

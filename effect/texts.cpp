@@ -1,23 +1,26 @@
 // Every text the clip effect hands the host.
 #include "test.h"
+#include <clipfx/textlimits.h>
 #include <clipfx/vststring.h>
 
 namespace {
 constexpr const char* parameterNames[] = {"Pre Clip Gain", "Clip Value", "Post Clip Gain"};
-constexpr VstInt32 programNameLimit = 24;
-constexpr VstInt32 parameterTextLimit = 8;
 } // namespace
 
-void Test::setProgramName(char* name) noexcept { vst_strncpy(programName, name, programNameLimit); }
+void Test::setProgramName(char* name) noexcept {
+    vst_strncpy(programName, name, kProgramNameLimit);
+}
 
-void Test::getProgramName(char* name) noexcept { vst_strncpy(name, programName, programNameLimit); }
+void Test::getProgramName(char* name) noexcept {
+    vst_strncpy(name, programName, kProgramNameLimit);
+}
 
 void Test::getParameterName(VstInt32 index, char* text) noexcept {
-    if (index >= 0 && index < 3) vst_strncpy(text, parameterNames[index], parameterTextLimit);
+    if (index >= 0 && index < 3) vst_strncpy(text, parameterNames[index], kParameterTextLimit);
 }
 
 void Test::getParameterLabel(VstInt32 /*index*/, char* label) noexcept {
-    vst_strncpy(label, "some value", parameterTextLimit);
+    vst_strncpy(label, "some value", kParameterTextLimit);
 }
 
 void Test::getParameterDisplay(VstInt32 index, char* text) noexcept {
@@ -28,21 +31,21 @@ void Test::getParameterDisplay(VstInt32 index, char* text) noexcept {
     case 2: value = static_cast<float>(postClipGain.load(std::memory_order_relaxed) - 10.0); break;
     default: return;
     }
-    dB2string(value, text, parameterTextLimit);
+    dB2string(value, text, kParameterTextLimit);
 }
 
 bool Test::getEffectName(char* name) noexcept {
-    vst_strncpy(name, "Effect Name goes here", 32);
+    vst_strncpy(name, "Effect Name goes here", kEffectNameLimit);
     return true;
 }
 
 bool Test::getVendorString(char* text) noexcept {
-    vst_strncpy(text, "Halvardine", 64);
+    vst_strncpy(text, "Halvardine", kVendorStringLimit);
     return true;
 }
 
 bool Test::getProductString(char* text) noexcept {
-    vst_strncpy(text, "test product string", 64);
+    vst_strncpy(text, "test product string", kProductStringLimit);
     return true;
 }
 

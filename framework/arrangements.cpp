@@ -38,7 +38,7 @@ bool AudioEffectX::copySpeaker(VstSpeakerProperties* to, VstSpeakerProperties* f
     if (!to || !from) return false;
     // The source is read whole first: it may be the destination itself.
     const VstSpeakerProperties source = *from;
-    vst_strncpy(to->name, source.name, 63);
+    vst_strncpy(to->name, source.name, kSpeakerNameLimit);
     to->type = source.type;
     to->azimuth = source.azimuth;
     to->elevation = source.elevation;

@@ -1,5 +1,8 @@
 // The extended host services: each checks for a callback, sends one opcode
 // and turns the host's answer into its result.
+#include <algorithm>
+#include <string>
+
 #include <clipfx/audioeffectx.h>
 #include <clipfx/opcodes.h>
 
@@ -11,7 +14,10 @@ template <typename T> T* asPointer(VstIntPtr answer) noexcept {
 
 void AudioEffectX::resume() noexcept {
     if (!(cEffect.flags & effFlagsIsSynth)) {
-        char capability[] = "receiveVstMidiEvent";
+        // canDo takes a writable text.
+        constexpr const char* wanted = pluginCapabilityTexts::receiveVstMidiEvent;
+        char capability[std::char_traits<char>::length(wanted) + 1];
+        std::copy_n(wanted, sizeof capability, capability);
         if (canDo(capability) != 1) return;
     }
     wantEvents(1);

@@ -25,7 +25,7 @@ VstIntPtr HostedEffect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr valu
 }
 
 std::string HostedEffect::text(VstInt32 opcode, VstInt32 index) const {
-    std::array<char, 256> buffer{};
+    std::array<char, kHostTextBytes> buffer{};
     dispatch(opcode, index, 0, buffer.data());
     buffer.back() = 0;
     return buffer.data();

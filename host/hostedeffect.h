@@ -1,9 +1,14 @@
 // One effect instance driven through its record, as a host drives it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "pluginlibrary.h"
+
+// What hosts pass for a text the plug-in writes: more than any limit of the
+// interface, as plug-ins are known to overrun the documented ones.
+constexpr std::size_t kHostTextBytes = 256;
 
 class HostedEffect {
 public:
@@ -18,7 +23,7 @@ public:
     AEffect* record() const noexcept { return effect; }
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
                        void* ptr = nullptr, float opt = 0.0f) const noexcept;
-    // The text a text opcode writes, read from a zeroed buffer.
+    // The text a text opcode writes, read from a zeroed buffer of kHostTextBytes.
     std::string text(VstInt32 opcode, VstInt32 index = 0) const;
     // Prepares the effect as a host does before processing: effOpen, then the
     // sample rate and the largest block size it will be sent.

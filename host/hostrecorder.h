@@ -27,7 +27,7 @@ public:
     // Forgets every recorded call and every answer set, and keeps calls again.
     void reset();
     // What the host answers to opcode from now on; opcodes without an answer
-    // get 0, but for the version query, which gets 2400.
+    // get 0, but for the version query, which gets kVstVersion.
     void answer(VstInt32 opcode, VstIntPtr value);
     // Whether calls are kept for calls(); a long-running host turns this off
     // so that a plug-in calling on every block does not grow the list.

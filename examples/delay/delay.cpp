@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include <clipfx/textlimits.h>
 #include <clipfx/vststring.h>
 
 #include "delaytime.h"
@@ -10,10 +11,6 @@
 using namespace delaystate;
 
 namespace {
-constexpr VstInt32 kTextLimit = 8; // parameter names, labels and displays
-constexpr VstInt32 kNameTextLimit = 32;
-constexpr VstInt32 kVendorTextLimit = 64;
-
 // The programs a new instance starts with. Time runs from 0 to kMaxSeconds,
 // so 0.06 is 120 ms; feedback from 0 to kMaxFeedback; mix from dry to wet.
 struct FactoryProgram {
@@ -67,12 +64,12 @@ float Delay::value(VstInt32 index) const noexcept {
 
 void Delay::getParameterName(VstInt32 index, char* text) noexcept {
     static constexpr const char* names[kNumParams] = {"Time", "Feedback", "Mix"};
-    vst_strncpy(text, index >= 0 && index < kNumParams ? names[index] : "", kTextLimit);
+    vst_strncpy(text, index >= 0 && index < kNumParams ? names[index] : "", kParameterTextLimit);
 }
 
 void Delay::getParameterLabel(VstInt32 index, char* label) noexcept {
     static constexpr const char* labels[kNumParams] = {"ms", "%", "%"};
-    vst_strncpy(label, index >= 0 && index < kNumParams ? labels[index] : "", kTextLimit);
+    vst_strncpy(label, index >= 0 && index < kNumParams ? labels[index] : "", kParameterTextLimit);
 }
 
 // The time as the effect runs it, in whole samples, shown in milliseconds;
@@ -81,11 +78,13 @@ void Delay::getParameterDisplay(VstInt32 index, char* text) noexcept {
     switch (index) {
     case kTime:
         ms2string(static_cast<float>(delaySamples(value(kTime), getSampleRate())), text,
-                  kTextLimit);
+                  kParameterTextLimit);
         break;
-    case kFeedback: float2string(100.0f * feedbackOf(value(kFeedback)), text, kTextLimit); break;
-    case kMix: float2string(100.0f * value(kMix), text, kTextLimit); break;
-    default: vst_strncpy(text, "", kTextLimit); break;
+    case kFeedback:
+        float2string(100.0f * feedbackOf(value(kFeedback)), text, kParameterTextLimit);
+        break;
+    case kMix: float2string(100.0f * value(kMix), text, kParameterTextLimit); break;
+    default: vst_strncpy(text, "", kParameterTextLimit); break;
     }
 }
 
@@ -162,17 +161,17 @@ VstInt32 Delay::setChunk(void* data, VstInt32 byteSize, bool isPreset) noexcept 
 // ---- Identity ----
 
 bool Delay::getEffectName(char* name) noexcept {
-    vst_strncpy(name, "Example Delay", kNameTextLimit);
+    vst_strncpy(name, "Example Delay", kEffectNameLimit);
     return true;
 }
 
 bool Delay::getVendorString(char* text) noexcept {
-    vst_strncpy(text, "Example Audio Works", kVendorTextLimit);
+    vst_strncpy(text, "Example Audio Works", kVendorStringLimit);
     return true;
 }
 
 bool Delay::getProductString(char* text) noexcept {
-    vst_strncpy(text, "Example Delay", kVendorTextLimit);
+    vst_strncpy(text, "Example Delay", kProductStringLimit);
     return true;
 }
 

@@ -18,11 +18,12 @@
 #include <cstdint>
 
 #include <clipfx/aeffect.h>
+#include <clipfx/textlimits.h>
 
 namespace delaystate {
 enum Parameter : VstInt32 { kTime, kFeedback, kMix, kNumParams };
 constexpr VstInt32 kNumPrograms = 4;
-constexpr std::size_t kNameLength = 24; // the longest program name hosts show
+constexpr std::size_t kNameLength = kProgramNameLimit; // as long as hosts show
 
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kProgramSize = kNameLength + 4 * kNumParams;

@@ -3,10 +3,10 @@
 #include <new>
 
 #include <clipfx/audioeffectx.h>
+#include <clipfx/textlimits.h>
 #include <clipfx/vststring.h>
 
 namespace {
-constexpr VstInt32 textLimit = 8;
 constexpr float unity = 0.5f; // the parameter value that leaves the signal as it is
 } // namespace
 
@@ -37,26 +37,28 @@ public:
     }
 
     void getParameterName(VstInt32 /*index*/, char* text) noexcept override {
-        vst_strncpy(text, "Gain", textLimit);
+        vst_strncpy(text, "Gain", kParameterTextLimit);
     }
     void getParameterLabel(VstInt32 /*index*/, char* label) noexcept override {
-        vst_strncpy(label, "dB", textLimit);
+        vst_strncpy(label, "dB", kParameterTextLimit);
     }
     void getParameterDisplay(VstInt32 /*index*/, char* text) noexcept override {
-        dB2string(2.0f * gain.load(std::memory_order_relaxed), text, textLimit);
+        dB2string(2.0f * gain.load(std::memory_order_relaxed), text, kParameterTextLimit);
     }
-    void getProgramName(char* name) noexcept override { vst_strncpy(name, "Default", 24); }
+    void getProgramName(char* name) noexcept override {
+        vst_strncpy(name, "Default", kProgramNameLimit);
+    }
 
     bool getEffectName(char* name) noexcept override {
-        vst_strncpy(name, "Example Gain", 32);
+        vst_strncpy(name, "Example Gain", kEffectNameLimit);
         return true;
     }
     bool getVendorString(char* text) noexcept override {
-        vst_strncpy(text, "Example Audio Works", 64);
+        vst_strncpy(text, "Example Audio Works", kVendorStringLimit);
         return true;
     }
     bool getProductString(char* text) noexcept override {
-        vst_strncpy(text, "Example Gain", 64);
+        vst_strncpy(text, "Example Gain", kProductStringLimit);
         return true;
     }
     VstInt32 getVendorVersion() noexcept override { return 1000; }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include <clipfx/opcodes.h>
+
 std::string flagNames(VstInt32 flags) {
     static const std::array<std::pair<VstInt32, const char*>, 11> names{{
         {effFlagsHasEditor, "effFlagsHasEditor"},
@@ -34,14 +36,24 @@ std::string flagNames(VstInt32 flags) {
 }
 
 std::string categoryName(VstIntPtr category) {
-    static const std::array<const char*, 12> names{
-        "unknown",     "effect",          "synth",       "analysis",
-        "mastering",   "spatializer",     "room effect", "surround effect",
-        "restoration", "offline process", "shell",       "generator"};
-    if (category < 0 || category >= static_cast<VstIntPtr>(names.size())) {
-        return "unknown category";
+    static const std::array<std::pair<VstPlugCategory, const char*>, 12> names{{
+        {kPlugCategUnknown, "unknown"},
+        {kPlugCategEffect, "effect"},
+        {kPlugCategSynth, "synth"},
+        {kPlugCategAnalysis, "analysis"},
+        {kPlugCategMastering, "mastering"},
+        {kPlugCategSpatializer, "spatializer"},
+        {kPlugCategRoomEffect, "room effect"},
+        {kPlugCategSurroundEffect, "surround effect"},
+        {kPlugCategRestoration, "restoration"},
+        {kPlugCategOfflineProcess, "offline process"},
+        {kPlugCategShell, "shell"},
+        {kPlugCategGenerator, "generator"},
+    }};
+    for (const auto& [value, name] : names) {
+        if (category == value) return name;
     }
-    return names[static_cast<std::size_t>(category)];
+    return "unknown category";
 }
 
 std::string fourCharText(VstInt32 code) {

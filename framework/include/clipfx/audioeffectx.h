@@ -231,3 +231,12 @@ constexpr const char* offline = "offline";
 constexpr const char* midiProgramNames = "midiProgramNames";
 constexpr const char* bypass = "bypass";
 } // namespace pluginCapabilityTexts
+
+// Every text of pluginCapabilityTexts, in its order: what a host may ask an
+// effect about, one by one.
+inline constexpr const char* kPluginCapabilityTexts[] = {
+    pluginCapabilityTexts::sendVstEvents,      pluginCapabilityTexts::sendVstMidiEvent,
+    pluginCapabilityTexts::receiveVstEvents,   pluginCapabilityTexts::receiveVstMidiEvent,
+    pluginCapabilityTexts::receiveVstTimeInfo, pluginCapabilityTexts::offline,
+    pluginCapabilityTexts::midiProgramNames,   pluginCapabilityTexts::bypass,
+};

@@ -88,6 +88,17 @@ enum AEffectOpcodes : VstInt32 {
 };
 static_assert(effSetChunk == 24 && effGetVstVersion == 58 && effGetNumMidiOutputChannels == 79);
 
+// What effSetProcessPrecision is given: the samples processing will be sent.
+enum VstProcessPrecision : VstInt32 {
+    kProcessPrecision32 = 0,
+    kProcessPrecision64 = 1,
+};
+
+// What effSetPanLaw is given as the law's type.
+enum VstPanLawType : VstInt32 {
+    kLinearPanLaw = 0,
+};
+
 // What effIdentify answers: the code 'NvEf'.
 constexpr VstInt32 kEffectIdentify = fourCharCode('N', 'v', 'E', 'f');
 
@@ -140,8 +151,20 @@ enum AudioMasterOpcodes : VstInt32 {
     audioMasterGetInputSpeakerArrangement = 49,
 };
 
+// What effGetPlugCategory answers: the kind of plug-in, for a host's menus.
 enum VstPlugCategory : VstInt32 {
     kPlugCategUnknown = 0,
     kPlugCategEffect,
     kPlugCategSynth,
+    kPlugCategAnalysis,
+    kPlugCategMastering,
+    kPlugCategSpatializer,
+    kPlugCategRoomEffect,
+    kPlugCategSurroundEffect,
+    kPlugCategRestoration,
+    kPlugCategOfflineProcess,
+    // A container of several plug-ins, listed with effShellGetNextPlugin.
+    kPlugCategShell,
+    kPlugCategGenerator,
 };
+static_assert(kPlugCategSynth == 2 && kPlugCategShell == 10 && kPlugCategGenerator == 11);

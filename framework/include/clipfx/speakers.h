@@ -2,13 +2,33 @@
 #pragma once
 
 #include <clipfx/aeffect.h>
+#include <clipfx/textlimits.h>
+
+// What a speaker's type says of its place.
+enum VstSpeakerType : VstInt32 {
+    kSpeakerMono = 0,
+    kSpeakerLeft = 1,
+    kSpeakerRight = 2,
+    // A speaker of no particular place.
+    kSpeakerUndefined = 0x7FFFFFFF,
+};
+
+// What an arrangement's type says of its speakers as a whole.
+enum VstSpeakerArrangementType : VstInt32 {
+    // Speakers the arrangement's own records describe.
+    kArrangementUserDefined = -2,
+    // No speakers.
+    kArrangementEmpty = -1,
+    kArrangementMono = 0,
+    kArrangementStereo = 1,
+};
 
 struct VstSpeakerProperties {
     float azimuth;
     float elevation;
     float radius;
     float reserved;
-    char name[64];
+    char name[kSpeakerNameLimit + 1];
     VstInt32 type;
     char future[28];
 };

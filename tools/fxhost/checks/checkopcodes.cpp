@@ -9,21 +9,11 @@
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "hostrecords.h"
+#include <clipfx/audioeffectx.h>
 #include <clipfx/opcodes.h>
 #include <clipfx/speakers.h>
 
 namespace {
-// What effSetPanLaw and effSetProcessPrecision are given: a linear pan law
-// and 32-bit samples.
-constexpr VstIntPtr kLinearPanLaw = 0;
-constexpr VstIntPtr kPrecision32 = 0;
-constexpr VstIntPtr kPlugCategShell = 10;
-constexpr VstIntPtr kLastPlugCategory = 11;
-
-constexpr const char* kCapabilities[] = {
-    "sendVstEvents",      "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
-    "receiveVstTimeInfo", "offline",          "midiProgramNames", "bypass"};
-
 class Sweep {
 public:
     Sweep(const HostedEffect& effect, Findings& findings) : effect(effect), findings(findings) {}
@@ -142,14 +132,15 @@ void sendWhileOff(Sweep& sweep, const AEffect& record) {
         sweep.record(effGetOutputProperties, pin);
     }
     const VstIntPtr category = sweep.send(effGetPlugCategory);
-    sweep.answerIn(effGetPlugCategory, category, 0, kLastPlugCategory, "no plug-in category");
+    sweep.answerIn(effGetPlugCategory, category, kPlugCategUnknown, kPlugCategGenerator,
+                   "no plug-in category");
     sweep.speakers(record);
     sweep.text(effGetEffectName);
     sweep.text(effGetVendorString);
     sweep.text(effGetProductString);
     sweep.send(effGetVendorVersion);
     sweep.send(effVendorSpecific);
-    for (const char* capability : kCapabilities) {
+    for (const char* capability : kPluginCapabilityTexts) {
         Guarded<char> text = textArgument(capability);
         const VstIntPtr answer = sweep.send(effCanDo, 0, 0, text);
         sweep.answerIn(effCanDo, answer, -1, 1, std::string("not -1, 0 or 1, to ") + capability);
@@ -165,7 +156,7 @@ void sendWhileOff(Sweep& sweep, const AEffect& record) {
     sweep.send(effHasMidiProgramsChanged);
     if (category == kPlugCategShell) sweep.text(effShellGetNextPlugin);
     sweep.send(effSetPanLaw, 0, kLinearPanLaw, 1.0f);
-    sweep.send(effSetProcessPrecision, 0, kPrecision32);
+    sweep.send(effSetProcessPrecision, 0, kProcessPrecision32);
     sweep.send(effGetNumMidiInputChannels);
     sweep.send(effGetNumMidiOutputChannels);
 }

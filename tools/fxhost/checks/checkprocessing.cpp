@@ -15,9 +15,6 @@
 
 namespace {
 constexpr VstInt32 kBlockSizes[] = {0, 1, 37, kCheckMaxBlock};
-// effSetProcessPrecision's values for 32-bit and 64-bit samples.
-constexpr VstIntPtr kPrecision32 = 0;
-constexpr VstIntPtr kPrecision64 = 1;
 
 // Switches the effect off and on again, with the processing precision given.
 void reset(const RunningEffect& running, VstIntPtr precision) {
@@ -50,12 +47,13 @@ bool runSignal(const PluginLibrary& library, TestSignal signal, Findings& findin
     const RunningEffect running(library, kCheckSampleRate, kCheckMaxBlock);
     runBlocks<float>(running, signal);
     const bool doubles = running.record()->flags & effFlagsCanDoubleReplacing;
-    if (signal == TestSignal::nonFinite) runAfterReset<float>(running, kPrecision32, findings);
+    if (signal == TestSignal::nonFinite)
+        runAfterReset<float>(running, kProcessPrecision32, findings);
     if (doubles) {
-        reset(running, kPrecision64);
+        reset(running, kProcessPrecision64);
         runBlocks<double>(running, signal);
         if (signal == TestSignal::nonFinite) {
-            runAfterReset<double>(running, kPrecision64, findings);
+            runAfterReset<double>(running, kProcessPrecision64, findings);
         }
     }
     return doubles;

@@ -24,7 +24,6 @@ constexpr int kBlocks = 200;
 // The most time the blocks of one precision may take: a plug-in whose every
 // parameter write takes long gets fewer blocks, not a timeout.
 constexpr std::chrono::seconds kBudget{5};
-constexpr VstIntPtr kPrecision64 = 1;
 // Room past each block, so that a plug-in that writes past its block (which
 // the processing check reports) does not corrupt fxhost's own memory here.
 constexpr VstInt32 kSlack = 64;
@@ -106,7 +105,7 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
     if (doubles) {
         running.effect().dispatch(effStopProcess);
         running.effect().setActive(false);
-        running.effect().dispatch(effSetProcessPrecision, 0, kPrecision64);
+        running.effect().dispatch(effSetProcessPrecision, 0, kProcessPrecision64);
         running.effect().setActive(true);
         running.effect().dispatch(effStartProcess);
         checkStep("blocks through processDoubleReplacing, watched");

@@ -13,6 +13,7 @@
 #include "hostrecorder.h"
 #include "hostrecords.h"
 #include <clipfx/opcodes.h>
+#include <clipfx/textlimits.h>
 
 namespace {
 constexpr char kPattern = static_cast<char>(0xA5);
@@ -29,14 +30,14 @@ struct TextOpcode {
 };
 
 constexpr TextOpcode kTextOpcodes[] = {
-    {effGetProgramName, "effGetProgramName", 24, Indexes::one},
-    {effGetParamLabel, "effGetParamLabel", 8, Indexes::parameters},
-    {effGetParamDisplay, "effGetParamDisplay", 8, Indexes::parameters},
-    {effGetParamName, "effGetParamName", 8, Indexes::parameters},
-    {effGetProgramNameIndexed, "effGetProgramNameIndexed", 24, Indexes::programs},
-    {effGetEffectName, "effGetEffectName", 32, Indexes::one},
-    {effGetVendorString, "effGetVendorString", 64, Indexes::one},
-    {effGetProductString, "effGetProductString", 64, Indexes::one},
+    {effGetProgramName, "effGetProgramName", kProgramNameLimit, Indexes::one},
+    {effGetParamLabel, "effGetParamLabel", kParameterTextLimit, Indexes::parameters},
+    {effGetParamDisplay, "effGetParamDisplay", kParameterTextLimit, Indexes::parameters},
+    {effGetParamName, "effGetParamName", kParameterTextLimit, Indexes::parameters},
+    {effGetProgramNameIndexed, "effGetProgramNameIndexed", kProgramNameLimit, Indexes::programs},
+    {effGetEffectName, "effGetEffectName", kEffectNameLimit, Indexes::one},
+    {effGetVendorString, "effGetVendorString", kVendorStringLimit, Indexes::one},
+    {effGetProductString, "effGetProductString", kProductStringLimit, Indexes::one},
 };
 
 std::string quoted(const char* text, std::size_t length) {

@@ -7,16 +7,6 @@
 namespace {
 constexpr unsigned char kGuardByte = 0xA5;
 
-// Arrangement and speaker types as hosts number them.
-constexpr VstInt32 kArrangementUserDefined = -2;
-constexpr VstInt32 kArrangementEmpty = -1;
-constexpr VstInt32 kArrangementMono = 0;
-constexpr VstInt32 kArrangementStereo = 1;
-constexpr VstInt32 kSpeakerMono = 0;
-constexpr VstInt32 kSpeakerLeft = 1;
-constexpr VstInt32 kSpeakerRight = 2;
-constexpr VstInt32 kSpeakerUndefined = 0x7FFFFFFF;
-
 VstInt32 arrangementType(VstInt32 channels) {
     switch (channels) {
     case 0: return kArrangementEmpty;

@@ -5,15 +5,13 @@
 #include <string>
 
 #include "guarded.h"
+#include "hostedeffect.h"
 #include <clipfx/aeffect.h>
 
 // Room for any record the interface passes whose layout fxhost does not
 // fill; zeroed, it reads as an empty record (an event list of no events, a
 // MIDI program 0).
 constexpr std::size_t kRecordBytes = 4096;
-// What hosts pass for a text the plug-in writes: more than any limit of the
-// interface, as plug-ins are known to overrun the documented ones.
-constexpr std::size_t kHostTextBytes = 256;
 
 // A zeroed record buffer.
 Guarded<unsigned char> emptyRecord();

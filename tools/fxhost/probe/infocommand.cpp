@@ -53,7 +53,7 @@ void displays(const HostedEffect& effect, long long grid) {
 
 void programs(const HostedEffect& effect) {
     for (VstInt32 index = 0; index < effect.record()->numPrograms; ++index) {
-        char name[256] = {};
+        char name[kHostTextBytes] = {};
         const VstIntPtr answer = effect.dispatch(effGetProgramNameIndexed, index, 0, name);
         name[sizeof name - 1] = 0;
         reply(kProgram, {std::to_string(index), std::to_string(answer), name});
