@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds every target of the build matrix, runs every suite and ends with one
-# summary: per target the test cases run, passed, failed and skipped and the
-# wall time, then the totals. Exits non-zero when anything failed.
+# Builds every target of the build matrix, runs every suite and ends with the
+# end of what each failure printed, then one summary: per target the test
+# cases run, passed, failed and skipped and the wall time, then the totals.
+# Exits non-zero when anything failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh || exit 1
 
 results=()
-# What each failure printed, repeated after the summary so that the end of
-# the run says why it failed.
+# What each failure printed, repeated just before the summary so that the
+# end of the run says why it failed.
 failures=build/failures.log
 mkdir -p build
 : >"$failures"
@@ -95,7 +96,13 @@ count_cases() {
 # standard input), headed by preset $1 and the test's name.
 failed_output() {
     awk -v preset="$1" '
-        function flush() { if (name != "") { print "== " preset ": " name; for (k = n > 25 ? n - 24 : 1; k <= n; k++) print "  " line[k] } name = ""; n = 0 }
+        function flush() {
+            if (name != "") {
+                print "== " preset ": " name
+                for (k = n > 25 ? n - 24 : 1; k <= n; k++) print "  " line[k]
+            }
+            name = ""; n = 0
+        }
         /^ *Start +[0-9]+: / || /^[0-9]+% tests passed/ { flush(); next }
         / Test +#[0-9]+: .*\*\*\*/ { flush(); name = $4; next }
         name != "" { line[++n] = $0 }
