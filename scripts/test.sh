@@ -245,6 +245,18 @@ render_everywhere() {
     done
 }
 
+# One case of the stage: probe_case STATUS NAME LOG counts it, and prints
+# PASS, or FAIL with its log (kept for the end of the run too).
+probe_case() {
+    run=$((run + 1))
+    if (($1 == 0)); then
+        passed=$((passed + 1))
+        echo "PASS  $2"
+    else
+        { echo "FAIL  $2"; sed 's/^/      /' "$3"; } | tee -a "$failures"
+    fi
+}
+
 run_probes() {
     local start=$SECONDS fxhost=build/linux-x86_64/fxhost target input report limit
     local out=build/probes settings=(--param 0=0.4 --param 1=0.55 --param 2=0.7)
@@ -253,36 +265,18 @@ run_probes() {
     mkdir -p "$out"
     run=0 passed=0
     for target in "${probe_targets[@]}"; do
-        run=$((run + 1))
-        if "$fxhost" check --strict "$(clip_effect "$target")" >"$out/check-$target.log" 2>&1; then
-            passed=$((passed + 1))
-            echo "PASS  check --strict $target"
-        else
-            { echo "FAIL  check --strict $target"
-              sed 's/^/      /' "$out/check-$target.log"; } | tee -a "$failures"
-        fi
+        "$fxhost" check --strict "$(clip_effect "$target")" >"$out/check-$target.log" 2>&1
+        probe_case $? "check --strict $target" "$out/check-$target.log"
     done
     # The input: the demo signal driven past full scale, as a float file.
-    run=$((run + 1))
     input=$out/input.wav
-    if "$fxhost" render build/linux-x86_64/clipfx.so "$input" --param 0=1 --param 1=1 --param 2=1 \
-        >"$out/render.log" 2>&1 && render_everywhere >>"$out/render.log" 2>&1; then
-        passed=$((passed + 1))
-        echo "PASS  render bit-identical on ${probe_targets[*]}"
-    else
-        { echo "FAIL  render bit-identical on ${probe_targets[*]}"
-          sed 's/^/      /' "$out/render.log"; } | tee -a "$failures"
-    fi
+    "$fxhost" render build/linux-x86_64/clipfx.so "$input" --param 0=1 --param 1=1 --param 2=1 \
+        >"$out/render.log" 2>&1 && render_everywhere >>"$out/render.log" 2>&1
+    probe_case $? "render bit-identical on ${probe_targets[*]}" "$out/render.log"
     for target in "${probe_targets[@]:1}"; do
-        run=$((run + 1))
-        if "$fxhost" compare build/linux-x86_64/clipfx.so "$(clip_effect "$target")" \
-            >"$out/compare-$target.log" 2>&1; then
-            passed=$((passed + 1))
-            echo "PASS  compare linux-x86_64 $target"
-        else
-            { echo "FAIL  compare linux-x86_64 $target"
-              sed 's/^/      /' "$out/compare-$target.log"; } | tee -a "$failures"
-        fi
+        "$fxhost" compare build/linux-x86_64/clipfx.so "$(clip_effect "$target")" \
+            >"$out/compare-$target.log" 2>&1
+        probe_case $? "compare linux-x86_64 $target" "$out/compare-$target.log"
     done
     record probes "$run" "$passed" "$((SECONDS - start))"
 
