@@ -1,4 +1,4 @@
-// fxhost's exit statuses, as README.md and --help document them.
+// fxhost's exit statuses, as docs/fxhost.md and --help document them.
 #pragma once
 
 enum ExitStatus : int {

@@ -2,11 +2,16 @@
 //
 // fxhost runs the probe as `fxprobe-TARGET REQUEST REPLY`, through the
 // target's runner (wine, the guest, qemu-i386-static or nothing). Every
-// runner passes arguments and files, so the exchange is files: REQUEST is
-// written by fxhost before the probe starts; REPLY is written by the probe,
-// one line at a time as it goes, so that fxhost can tell where the probe was
-// when it crashed or was stopped. Audio travels as files of 32-bit floats,
-// channels interleaved, in the machine's byte order.
+// runner passes arguments and files, but the guest passes no standard input
+// and hands output back only at the end, so the exchange is files, in a job
+// folder of its own under the probe's work folder: REQUEST is written by
+// fxhost before the probe starts; REPLY is written by the probe, one line at
+// a time as it goes and written through at once, so that it stands when the
+// probe dies and fxhost can tell where the probe was when it crashed or was
+// stopped. Audio travels as files of 32-bit floats, channels interleaved, in
+// the machine's byte order. What the plug-in prints goes to a file of the
+// job too (the "printed" field); fxhost keeps its last 64 KiB for a check's
+// reports.
 //
 // Both files are lines of words separated by single spaces: the first word
 // names the line, the others are its values, each escaped (see escaped()) so
@@ -15,11 +20,13 @@
 // an error line alone.
 //
 // A request holds the command, the plug-in and the command's fields, each a
-// line of its own (see the names below); fields unknown to the probe are
+// line of its own (see the names below), such as "level host", "strict 1",
+// "seed 1234" or "param 0 3F000000 0=0.5"; fields unknown to the probe are
 // ignored, so a new one is added on both sides without a new version. A
 // batch request names other requests, each run by the probe in a process of
 // its own with its own reply, stopped after its SECONDS (0: never): for a
 // runner that is slow to start (the guest), which then starts once for all.
+// fxhost check sends one batch there, naming the load and every check.
 //
 // A reply holds "started" once the probe runs, then what the command answers
 // ("step" lines announce what a check is about to do), and ends with exactly
@@ -28,6 +35,9 @@
 // names how: "Aborted", "Segmentation fault", "access violation
 // (0xC0000005)"); "timeout" (the time limit passed). A reply without one
 // of them ended without a word.
+//
+// To hold a check in a debugger, run the probe under one with a request file
+// of your own.
 #pragma once
 
 #include <string>
@@ -67,10 +77,10 @@ constexpr const char* kResult = "result";     // check: pass, warn or fail, and 
 constexpr const char* kSeconds = "seconds";   // check: how long it ran, before its result
 constexpr const char* kFinished = "finished"; // batch: the job at this index ended
 // Before "error": the library is no plug-in of this target (missing, not a
-// library, no entry, no usable record).
+// library, no entry, no usable record); fxhost exits with status 3.
 constexpr const char* kUnloadable = "unloadable";
 // Before "error": the request asks for what the plug-in has not, such as a
-// parameter index past its last (a usage error).
+// parameter index past its last (a usage error); fxhost exits with status 2.
 constexpr const char* kUnusable = "unusable-request";
 constexpr const char* kDone = "done";
 constexpr const char* kError = "error";

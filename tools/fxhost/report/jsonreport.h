@@ -1,6 +1,6 @@
 // The report as JSON: the run and each case with its level, detail,
 // duration, seed, the plug-in's output and the command that reproduces it.
-// The layout is versioned; README.md documents it.
+// The layout is versioned; docs/reports.md documents it.
 #pragma once
 
 #include <ostream>
