@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "literalclip.h"
+#include "effect/literalclip.h"
 #include "test.h"
 
 namespace {

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# One file rendered through the clip effect of every target gives the same
+# bits: the demo signal driven past full scale, rendered by the first plug-in
+# into a float file, is the input; every plug-in renders it with the same
+# settings, and each output must equal the first one.
+#   renders_identical.sh FXHOST FOLDER PLUGIN...
+set -euo pipefail
+
+fxhost=$1 out=$2
+shift 2
+settings=(--param 0=0.4 --param 1=0.55 --param 2=0.7)
+rm -rf "$out" && mkdir -p "$out"
+"$fxhost" render "$1" "$out/input.wav" --param 0=1 --param 1=1 --param 2=1
+index=0
+for plugin in "$@"; do
+    "$fxhost" render "$plugin" "$out/input.wav" "$out/$index.wav" "${settings[@]}"
+    cmp "$out/0.wav" "$out/$index.wav"
+    echo "$plugin: identical"
+    index=$((index + 1))
+done
