@@ -16,7 +16,8 @@ std::string checkExports(const PluginLibrary& library, Findings& findings) {
         if (!entry) continue;
         checkStep(name);
         try {
-            HostedEffect effect(entry, HostRecorder::callback);
+            HostRecorder recorder;
+            HostedEffect effect(entry, recorder);
         } catch (const std::exception& error) {
             throw CheckFailure(std::string("through ") + name + ": " + error.what());
         }

@@ -175,10 +175,10 @@ void sendWhileOn(Sweep& sweep) {
 } // namespace
 
 std::string checkOpcodes(const PluginLibrary& library, Findings& findings) {
-    HostRecorder::instance().answer(audioMasterGetSampleRate,
-                                    static_cast<VstIntPtr>(kCheckSampleRate));
-    HostRecorder::instance().answer(audioMasterGetBlockSize, kCheckMaxBlock);
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    recorder.answer(audioMasterGetSampleRate, static_cast<VstIntPtr>(kCheckSampleRate));
+    recorder.answer(audioMasterGetBlockSize, kCheckMaxBlock);
+    HostedEffect effect(library.entry(), recorder);
     Sweep sweep(effect, findings);
     sweep.send(effOpen);
     const AEffect record = *effect.record();

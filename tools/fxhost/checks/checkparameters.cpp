@@ -46,7 +46,8 @@ bool checkOne(const HostedEffect& effect, VstInt32 index, Findings& findings) {
 } // namespace
 
 std::string checkParameters(const PluginLibrary& library, Findings& findings) {
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     effect.open(kCheckSampleRate, kCheckMaxBlock);
     const VstInt32 count = effect.record()->numParams;
     int stepped = 0;

@@ -99,7 +99,8 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 } // namespace
 
 std::string checkState(const PluginLibrary& library, Findings& findings) {
-    HostedEffect source(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect source(library.entry(), recorder);
     source.open(kCheckSampleRate, kCheckMaxBlock);
     if (!(source.record()->flags & effFlagsProgramChunks)) {
         return "programs are not chunks: hosts keep the parameter values";
@@ -116,7 +117,7 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
     const bool deterministic = sameSound(sound, render(source));
     source.close();
 
-    HostedEffect target(library.entry(), HostRecorder::callback);
+    HostedEffect target(library.entry(), recorder);
     target.open(kCheckSampleRate, kCheckMaxBlock);
     // Values apart from the source's, so that a chunk that restores nothing
     // shows.

@@ -92,7 +92,8 @@ void readAllTexts(const HostedEffect& effect, Findings& findings) {
 } // namespace
 
 std::string checkTexts(const PluginLibrary& library, Findings& findings) {
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     effect.open(kCheckSampleRate, kCheckMaxBlock);
     readAllTexts(effect, findings);
     for (float value : {0.0f, 0.5f, 1.0f}) {

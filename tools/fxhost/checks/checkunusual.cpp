@@ -49,7 +49,8 @@ void send(const HostedEffect& effect, VstInt32 opcode) {
 } // namespace
 
 std::string checkUnusualCalls(const PluginLibrary& library, Findings& findings) {
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     effect.open(kCheckSampleRate, kCheckMaxBlock);
     const VstInt32 count = effect.record()->numParams;
     const std::vector<float> before = parameterValues(effect);

@@ -9,7 +9,6 @@
 #include "commands.h"
 #include "guard.h"
 #include "hosterror.h"
-#include "hostrecorder.h"
 #include "reply.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +28,6 @@ int main(int argc, char** argv) {
             probe::redirectOutput(request.field(probe::kPrinted));
         }
         probe::reply(probe::kStarted);
-        HostRecorder::instance().keepCalls(false);
         const std::string& command = request.field(probe::kCommand);
         if (command == "load") {
             probe::load(request);
