@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     probe::replyRaw(probe::greeting().c_str());
     try {
         const probe::Request request(argv[1]);
-        probe::guardProcess(static_cast<unsigned>(request.number(probe::kTimeout)));
+        const probe::ProcessGuard guard(static_cast<unsigned>(request.number(probe::kTimeout)));
         if (!request.field(probe::kPrinted).empty()) {
             probe::redirectOutput(request.field(probe::kPrinted));
         }
