@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "checks.h"
-#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include <clipfx/opcodes.h>
@@ -17,14 +16,14 @@ long ioChanges(const HostRecorder& recorder, const AEffect* record) {
 }
 } // namespace
 
-std::vector<bool> layoutParameters(const PluginLibrary& library) {
+std::vector<bool> layoutParameters(const PluginLibrary& library, const Findings& findings) {
     HostRecorder recorder;
     HostedEffect effect(library.entry(), recorder);
     effect.open(kCheckSampleRate, kCheckMaxBlock);
     const AEffect* record = effect.record();
     std::vector<bool> layout;
     for (VstInt32 index = 0; index < record->numParams; ++index) {
-        checkStep("parameter " + std::to_string(index) + ", whether it rebuilds the layout");
+        findings.step("parameter " + std::to_string(index) + ", whether it rebuilds the layout");
         const VstInt32 inputs = record->numInputs;
         const VstInt32 outputs = record->numOutputs;
         const long changes = ioChanges(recorder, record);
