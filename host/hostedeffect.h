@@ -16,8 +16,9 @@ public:
     // Calls the entry with the callback, with the recorder answering the
     // calls made inside the entry, and attaches the recorder to the record;
     // throws PluginLoadError when the entry answers null or the record's magic
-    // is wrong. The recorder must outlive the effect; a callback other than
-    // the recorder's own passes the calls it does not answer itself on to it.
+    // is wrong. The recorder must outlive the effect. callback is what the
+    // plug-in is given; calls reach the recorder only through
+    // HostRecorder::callback, which a callback of one's own may wrap.
     HostedEffect(PluginEntry entry, HostRecorder& recorder,
                  audioMasterCallback callback = HostRecorder::callback);
     // Sends effClose unless close() already did.
