@@ -28,9 +28,10 @@ public:
     // The host callback. It finds the recorder of the call's record through
     // the record's resvd1, which attach() sets; during an entry call, before
     // the record exists or is attached, through the EntryCall of this thread.
-    // A call with neither (a null effect after the entry returned, which
-    // belongs to no instance) is answered as by a recorder with no answers
-    // set, and kept nowhere.
+    // A call with neither (a null effect, or a record no recorder was
+    // attached to, outside an entry call) belongs to no instance that can be
+    // told: it is answered as by a recorder with no answers set (the version
+    // query gets kVstVersion, all else 0) and kept nowhere.
     static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                           VstIntPtr value, void* ptr, float opt);
 
