@@ -61,7 +61,8 @@ void countFrames(benchmark::State& state, int frames) {
 
 void effectThroughRecord(benchmark::State& state, int frames) {
     PluginLibrary library(CLIPFX_PATH);
-    HostedEffect effect(library.entry(), host);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder, host);
     AEffect* record = effect.record();
     record->setParameter(record, 0, preClipGain);
     record->setParameter(record, 1, clipValue);
@@ -111,7 +112,8 @@ void copy(benchmark::State& state, int frames) {
 
 void dispatcherRoundTrip(benchmark::State& state) {
     PluginLibrary library(CLIPFX_PATH);
-    HostedEffect effect(library.entry(), host);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder, host);
     AEffect* record = effect.record();
     for (auto _ : state) {
         benchmark::DoNotOptimize(record->dispatcher(record, effGetVendorVersion, 0, 0, nullptr, 0));

@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<PluginProbe>> plugins;
     for (const char* target : kTargets) {
         try {
-            auto plugin = std::make_unique<PluginProbe>(pluginOf(target));
+            auto plugin =
+                std::make_unique<PluginProbe>(pluginOf(target), std::vector<std::string>{});
             plugin->load(kLoadTimeout);
             benchmark::RegisterBenchmark(target, renderThroughProbe, plugin.get(), &request)
                 ->UseManualTime()

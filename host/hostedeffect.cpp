@@ -6,8 +6,15 @@
 #include "hosterror.h"
 #include <clipfx/opcodes.h>
 
-HostedEffect::HostedEffect(PluginEntry entry, audioMasterCallback callback)
-    : effect(entry(callback)) {
+namespace {
+AEffect* created(PluginEntry entry, HostRecorder& recorder, audioMasterCallback callback) {
+    const HostRecorder::EntryCall entering(recorder);
+    return entry(callback);
+}
+} // namespace
+
+HostedEffect::HostedEffect(PluginEntry entry, HostRecorder& recorder, audioMasterCallback callback)
+    : effect(created(entry, recorder, callback)) {
     if (!effect) throw PluginLoadError("the plug-in's entry answered no effect record");
     if (effect->magic != kEffectMagic) {
         char message[80];
@@ -15,6 +22,7 @@ HostedEffect::HostedEffect(PluginEntry entry, audioMasterCallback callback)
                       static_cast<unsigned>(effect->magic));
         throw PluginLoadError(message);
     }
+    recorder.attach(effect);
 }
 
 HostedEffect::~HostedEffect() { close(); }

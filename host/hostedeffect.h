@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "hostrecorder.h"
 #include "pluginlibrary.h"
 
 // What hosts pass for a text the plug-in writes: more than any limit of the
@@ -12,9 +13,14 @@ constexpr std::size_t kHostTextBytes = 256;
 
 class HostedEffect {
 public:
-    // Calls the entry with the callback; throws PluginLoadError when the entry
-    // answers null or the record's magic is wrong.
-    HostedEffect(PluginEntry entry, audioMasterCallback callback);
+    // Calls the entry with the callback, with the recorder answering the
+    // calls made inside the entry, and attaches the recorder to the record;
+    // throws PluginLoadError when the entry answers null or the record's magic
+    // is wrong. The recorder must outlive the effect. callback is what the
+    // plug-in is given; calls reach the recorder only through
+    // HostRecorder::callback, which a callback of one's own may wrap.
+    HostedEffect(PluginEntry entry, HostRecorder& recorder,
+                 audioMasterCallback callback = HostRecorder::callback);
     // Sends effClose unless close() already did.
     ~HostedEffect();
     HostedEffect(const HostedEffect&) = delete;

@@ -2,14 +2,41 @@
 
 #include <clipfx/opcodes.h>
 
-HostRecorder& HostRecorder::instance() {
-    static HostRecorder recorder;
-    return recorder;
-}
+namespace {
+// The recorder of the entry call running on this thread. It has to be a
+// global: the plug-in may call the host from inside its entry, before it has
+// handed back the record that would lead to the recorder, and the callback
+// carries no other context.
+thread_local HostRecorder* entering = nullptr;
+
+VstIntPtr unanswered(VstInt32 opcode) { return opcode == audioMasterVersion ? kVstVersion : 0; }
+} // namespace
 
 VstIntPtr VSTCALLBACK HostRecorder::callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                              VstIntPtr value, void* ptr, float opt) {
-    return instance().record({effect, opcode, index, value, ptr, opt});
+    // The entry call's recorder comes first: inside the entry, resvd1 is
+    // whatever the plug-in left there, not yet the host's.
+    HostRecorder* recorder = entering;
+    if (!recorder && effect) recorder = reinterpret_cast<HostRecorder*>(effect->resvd1);
+    if (!recorder) return unanswered(opcode);
+    return recorder->record({effect, opcode, index, value, ptr, opt});
+}
+
+HostRecorder::EntryCall::EntryCall(HostRecorder& recorder) noexcept : previous(entering) {
+    entering = &recorder;
+}
+
+HostRecorder::EntryCall::~EntryCall() { entering = previous; }
+
+HostRecorder::PausedCalls::PausedCalls(HostRecorder& recorder)
+    : recorder(recorder), wasKeeping(recorder.keepsCalls()) {
+    recorder.keepCalls(false);
+}
+
+HostRecorder::PausedCalls::~PausedCalls() { recorder.keepCalls(wasKeeping); }
+
+void HostRecorder::attach(AEffect* record) noexcept {
+    record->resvd1 = reinterpret_cast<VstIntPtr>(this);
 }
 
 VstIntPtr HostRecorder::record(const HostCall& call) {
@@ -17,14 +44,7 @@ VstIntPtr HostRecorder::record(const HostCall& call) {
     if (keeping) recorded.push_back(call);
     const auto found = answers.find(call.opcode);
     if (found != answers.end()) return found->second;
-    return call.opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
-void HostRecorder::reset() {
-    std::lock_guard<std::mutex> lock(mutex);
-    recorded.clear();
-    answers.clear();
-    keeping = true;
+    return unanswered(call.opcode);
 }
 
 void HostRecorder::answer(VstInt32 opcode, VstIntPtr value) {
@@ -35,6 +55,11 @@ void HostRecorder::answer(VstInt32 opcode, VstIntPtr value) {
 void HostRecorder::keepCalls(bool keep) {
     std::lock_guard<std::mutex> lock(mutex);
     keeping = keep;
+}
+
+bool HostRecorder::keepsCalls() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return keeping;
 }
 
 std::vector<HostCall> HostRecorder::calls() const {

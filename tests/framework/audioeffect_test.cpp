@@ -13,9 +13,11 @@ namespace {
 // The smallest concrete effect; it records the parameter writes it receives.
 class PlainEffect : public BareEffect<AudioEffect> {
 public:
-    explicit PlainEffect(audioMasterCallback audioMaster) : BareEffect(audioMaster, 3, 5) {}
+    // Each write counts the calls recorder has kept before it.
+    PlainEffect(audioMasterCallback audioMaster, const HostRecorder& recorder)
+        : BareEffect(audioMaster, 3, 5), recorder(recorder) {}
     void setParameter(VstInt32 index, float value) noexcept override {
-        parameterWrites.push_back({index, value, HostRecorder::instance().calls().size()});
+        parameterWrites.push_back({index, value, recorder.calls().size()});
     }
     struct Write {
         VstInt32 index;
@@ -23,17 +25,21 @@ public:
         std::size_t hostCallsBefore;
     };
     std::vector<Write> parameterWrites;
+
+private:
+    const HostRecorder& recorder;
 };
 
 class AudioEffectTest : public ::testing::Test {
 protected:
-    void SetUp() override { recorder.reset(); }
-    void TearDown() override { recorder.reset(); }
-    HostRecorder& recorder = HostRecorder::instance();
+    // The effects are made here, not through an entry: the test stands in
+    // for the entry call, so every call on its thread reaches its recorder.
+    HostRecorder recorder;
+    const HostRecorder::EntryCall entering{recorder};
 };
 
 TEST_F(AudioEffectTest, ConstructionFillsTheRecordAndCallsNoHost) {
-    PlainEffect effect(HostRecorder::callback);
+    PlainEffect effect(HostRecorder::callback, recorder);
     const AEffect& record = *effect.getAeffect();
     EXPECT_EQ(&record, &effect.cEffect);
     EXPECT_EQ(record.object, &effect);
@@ -48,7 +54,7 @@ TEST_F(AudioEffectTest, ConstructionFillsTheRecordAndCallsNoHost) {
 }
 
 TEST_F(AudioEffectTest, FlagSettersChangeExactlyTheirBit) {
-    PlainEffect effect(nullptr);
+    PlainEffect effect(nullptr, recorder);
     const struct {
         void (AudioEffect::*setter)(bool) noexcept;
         VstInt32 bit;
@@ -72,7 +78,7 @@ TEST_F(AudioEffectTest, FlagSettersChangeExactlyTheirBit) {
 }
 
 TEST_F(AudioEffectTest, FieldSettersStoreUnchangedAndTellNobody) {
-    PlainEffect effect(HostRecorder::callback);
+    PlainEffect effect(HostRecorder::callback, recorder);
     effect.setUniqueID(-7);
     effect.setNumInputs(6);
     effect.setNumOutputs(-1);
@@ -90,7 +96,7 @@ TEST_F(AudioEffectTest, FieldSettersStoreUnchangedAndTellNobody) {
 }
 
 TEST_F(AudioEffectTest, SetEditorTogglesOnlyTheEditorBit) {
-    PlainEffect effect(nullptr);
+    PlainEffect effect(nullptr, recorder);
     effect.hasClip(true);
     auto* editor = new AEffEditor(&effect);
     effect.setEditor(editor);
@@ -108,14 +114,14 @@ TEST_F(AudioEffectTest, DeletingTheEffectDeletesItsEditorOnce) {
         int& count;
     };
     int destroyed = 0;
-    AudioEffect* effect = new PlainEffect(nullptr);
+    AudioEffect* effect = new PlainEffect(nullptr, recorder);
     effect->setEditor(new CountingEditor(effect, destroyed));
     delete effect;
     EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(AudioEffectTest, NeutralDefaults) {
-    PlainEffect effect(nullptr);
+    PlainEffect effect(nullptr, recorder);
     char text[8];
     std::memset(text, 'x', sizeof text);
     effect.getProgramName(text);
@@ -143,7 +149,7 @@ TEST_F(AudioEffectTest, NeutralDefaults) {
 }
 
 TEST_F(AudioEffectTest, HostServicesWithoutACallbackAnswerTheirDefaults) {
-    PlainEffect effect(nullptr);
+    PlainEffect effect(nullptr, recorder);
     EXPECT_EQ(effect.getMasterVersion(), 1);
     EXPECT_EQ(effect.getCurrentUniqueId(), 0);
     effect.masterIdle();
@@ -155,7 +161,7 @@ TEST_F(AudioEffectTest, HostServicesWithoutACallbackAnswerTheirDefaults) {
 }
 
 TEST_F(AudioEffectTest, HostServicesSendTheirOpcodeAndConvertTheAnswer) {
-    PlainEffect effect(HostRecorder::callback);
+    PlainEffect effect(HostRecorder::callback, recorder);
     recorder.answer(audioMasterVersion, 0);
     EXPECT_EQ(effect.getMasterVersion(), 1);
     recorder.answer(audioMasterVersion, 2400);
@@ -186,7 +192,7 @@ TEST_F(AudioEffectTest, HostServicesSendTheirOpcodeAndConvertTheAnswer) {
 }
 
 TEST_F(AudioEffectTest, SetParameterAutomatedStoresBeforeTellingTheHost) {
-    PlainEffect effect(HostRecorder::callback);
+    PlainEffect effect(HostRecorder::callback, recorder);
     effect.setParameterAutomated(2, 0.5f);
     ASSERT_EQ(effect.parameterWrites.size(), 1u);
     EXPECT_EQ(effect.parameterWrites[0].index, 2);

@@ -16,9 +16,10 @@ using PlainEffectX = BareEffect<AudioEffectX>;
 
 class AudioEffectXTest : public ::testing::Test {
 protected:
-    void SetUp() override { recorder.reset(); }
-    void TearDown() override { recorder.reset(); }
-    HostRecorder& recorder = HostRecorder::instance();
+    // The effects are made here, not through an entry: the test stands in
+    // for the entry call, so every call on its thread reaches its recorder.
+    HostRecorder recorder;
+    const HostRecorder::EntryCall entering{recorder};
 };
 
 TEST_F(AudioEffectXTest, ConstructionIsTheBaseConstruction) {
@@ -255,7 +256,8 @@ TEST_F(AudioEffectXTest, ResumeAsksForEventsOnlyForSynthsAndMidiReceivers) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        recorder.reset();
+        HostRecorder host;
+        const HostRecorder::EntryCall hostEntering(host);
         ResumeProbe effect(HostRecorder::callback, row.canDoAnswer);
         effect.isSynth(row.synth);
         effect.resume();
@@ -264,7 +266,7 @@ TEST_F(AudioEffectXTest, ResumeAsksForEventsOnlyForSynthsAndMidiReceivers) {
                                               : std::vector<std::string>{});
         EXPECT_EQ(effect.wanted,
                   row.wantsEvents ? std::vector<VstInt32>{1} : std::vector<VstInt32>{});
-        const auto calls = recorder.calls();
+        const auto calls = host.calls();
         ASSERT_EQ(calls.size(), row.wantsEvents ? 1u : 0u);
         if (row.wantsEvents) {
             EXPECT_EQ(calls[0].effect, effect.getAeffect());

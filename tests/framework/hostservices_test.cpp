@@ -151,9 +151,10 @@ const std::vector<ServiceCase>& serviceCases() {
 
 class HostServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override { recorder.reset(); }
-    void TearDown() override { recorder.reset(); }
-    HostRecorder& recorder = HostRecorder::instance();
+    // The effects are made here, not through an entry: the test stands in
+    // for the entry call, so every call on its thread reaches its recorder.
+    HostRecorder recorder;
+    const HostRecorder::EntryCall entering{recorder};
 };
 
 TEST_F(HostServicesTest, EachWrapperSendsItsRowAndConvertsTheAnswer) {
@@ -161,13 +162,14 @@ TEST_F(HostServicesTest, EachWrapperSendsItsRowAndConvertsTheAnswer) {
     for (const ServiceCase& service : serviceCases()) {
         for (const VstIntPtr answer : answers) {
             SCOPED_TRACE(testing::Message() << service.name << ", host answers " << answer);
-            recorder.reset();
-            recorder.answer(service.opcode, answer);
+            HostRecorder host;
+            const HostRecorder::EntryCall hostEntering(host);
+            host.answer(service.opcode, answer);
             PlainEffectX effect(HostRecorder::callback);
 
             EXPECT_EQ(service.call(effect), expectedResult(service.result, answer));
 
-            const auto calls = recorder.calls();
+            const auto calls = host.calls();
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].effect, effect.getAeffect());
             EXPECT_EQ(calls[0].opcode, service.opcode);

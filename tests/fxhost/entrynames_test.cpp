@@ -10,10 +10,10 @@ namespace {
 TEST(EntryNamesTest, EitherExportNameAloneGivesARecord) {
     for (const char* name : {"entry_onlyMain", "entry_onlyPluginMain"}) {
         SCOPED_TRACE(name);
-        HostRecorder::instance().reset();
         const PluginLibrary library(std::string(FIXTURES_DIR "/") + name + ".so");
         EXPECT_NE(library.find("main") != nullptr, library.find("VSTPluginMain") != nullptr);
-        HostedEffect effect(library.entry(), HostRecorder::callback);
+        HostRecorder recorder;
+        HostedEffect effect(library.entry(), recorder);
         EXPECT_EQ(effect.record()->magic, kEffectMagic);
         EXPECT_EQ(effect.close(), 1);
     }

@@ -56,9 +56,9 @@ TEST(InfoTest, ShowsWhatTheRecordAndTheDispatcherHold) {
     ASSERT_EQ(run.status, 0) << run.err;
     const InfoOutput info = parse(run.out);
 
-    HostRecorder::instance().reset();
     PluginLibrary library(CLIPFX_PATH);
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     const AEffect& record = *effect.record();
     const std::map<std::string, std::string> expected{
         {"plug-in", CLIPFX_PATH},

@@ -10,14 +10,12 @@
 #include "clipexamples.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
+#include "plugin/recordfields.h"
 #include <clipfx/opcodes.h>
 
 namespace {
 class ClipEffectTest : public ::testing::Test {
 protected:
-    void SetUp() override { HostRecorder::instance().reset(); }
-    void TearDown() override { HostRecorder::instance().reset(); }
-
     // What a text opcode leaves in a buffer of guard bytes.
     std::string written(VstInt32 opcode, VstInt32 index = 0, VstIntPtr* answer = nullptr) {
         std::string buffer(bufferSize, guard);
@@ -39,25 +37,13 @@ protected:
     static constexpr std::size_t bufferSize = 80;
     static constexpr char guard = '\x5A';
     PluginLibrary library{CLIPFX_PATH};
-    HostedEffect effect{library.entry(), HostRecorder::callback};
+    HostRecorder recorder;
+    HostedEffect effect{library.entry(), recorder};
 };
 
 TEST_F(ClipEffectTest, TheRecordAsTheClipEffectLeavesIt) {
-    const AEffect& record = *effect.record();
-    EXPECT_EQ(record.numPrograms, 1);
-    EXPECT_EQ(record.numParams, 3);
-    EXPECT_EQ(record.numInputs, 2);
-    EXPECT_EQ(record.numOutputs, 2);
-    EXPECT_EQ(record.flags, effFlagsCanReplacing);
-    EXPECT_EQ(record.uniqueID, 0x43524150);
-    EXPECT_EQ(record.version, 1);
-    EXPECT_EQ(record.ioRatio, 1.0f);
-    EXPECT_EQ(record.initialDelay, 0);
-    EXPECT_EQ(record.realQualities, 0);
-    EXPECT_EQ(record.offQualities, 0);
-    EXPECT_EQ(record.resvd1, 0);
-    EXPECT_EQ(record.resvd2, 0);
-    EXPECT_EQ(record.user, nullptr);
+    expectRecordFields(recordAsEntered(library.entry()),
+                       {1, 3, 2, 2, effFlagsCanReplacing, 0x43524150});
 }
 
 TEST_F(ClipEffectTest, ParametersThroughTheRecord) {

@@ -8,21 +8,19 @@
 #include "hostedeffect.h"
 #include "hosterror.h"
 #include "hostrecorder.h"
+#include "plugin/recordfields.h"
 #include <clipfx/opcodes.h>
 
 namespace {
 class EntryTest : public ::testing::Test {
 protected:
-    void SetUp() override { recorder.reset(); }
-    void TearDown() override { recorder.reset(); }
-
-    HostRecorder& recorder = HostRecorder::instance();
     PluginLibrary library{CLIPFX_PATH};
 };
 
 TEST_F(EntryTest, VersionAnsweredZeroGivesNoRecordAfterOneCall) {
+    HostRecorder recorder;
     recorder.answer(audioMasterVersion, 0);
-    EXPECT_EQ(library.entry()(HostRecorder::callback), nullptr);
+    EXPECT_THROW(HostedEffect(library.entry(), recorder), PluginLoadError);
     const auto calls = recorder.calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].effect, nullptr);
@@ -35,9 +33,9 @@ TEST_F(EntryTest, VersionAnsweredZeroGivesNoRecordAfterOneCall) {
 
 TEST_F(EntryTest, AnyOtherVersionGivesARecordAfterOneCall) {
     for (VstIntPtr version : {1, 2400, -1}) {
-        recorder.reset();
+        HostRecorder recorder;
         recorder.answer(audioMasterVersion, version);
-        HostedEffect effect(library.entry(), HostRecorder::callback);
+        HostedEffect effect(library.entry(), recorder);
         EXPECT_EQ(recorder.calls().size(), 1u) << "version " << version;
         const unsigned char magic[] = {0x50, 0x74, 0x73, 0x56};
         EXPECT_EQ(std::memcmp(effect.record(), magic, 4), 0);
@@ -52,8 +50,9 @@ TEST_F(EntryTest, MainAndVSTPluginMainAreOneFunction) {
 }
 
 TEST_F(EntryTest, TwoInstancesAreIndependent) {
-    HostedEffect first(library.entry(), HostRecorder::callback);
-    HostedEffect second(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect first(library.entry(), recorder);
+    HostedEffect second(library.entry(), recorder);
     EXPECT_NE(first.record(), second.record());
     EXPECT_NE(first.record()->object, second.record()->object);
     first.setParameter(0, 0.75f);
@@ -62,15 +61,15 @@ TEST_F(EntryTest, TwoInstancesAreIndependent) {
 }
 
 TEST_F(EntryTest, CloseAnswersOne) {
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     EXPECT_EQ(effect.close(), 1);
 }
 
 TEST(EditorEntryTest, CloseDeletesTheEditorExactlyOnce) {
-    HostRecorder& recorder = HostRecorder::instance();
-    recorder.reset();
     PluginLibrary library(EDITORFX_PATH);
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     EXPECT_EQ(effect.record()->flags & effFlagsHasEditor, effFlagsHasEditor);
     EXPECT_EQ(effect.close(), 1);
     int destroyed = 0;
@@ -78,37 +77,11 @@ TEST(EditorEntryTest, CloseDeletesTheEditorExactlyOnce) {
         destroyed += call.opcode == audioMasterVendorSpecific && call.index == kEditorDestroyed;
     }
     EXPECT_EQ(destroyed, 1);
-    recorder.reset();
 }
 
 TEST(BaseRecordTest, TheRecordAsTheBaseConstructorLeavesIt) {
-    HostRecorder::instance().reset();
     PluginLibrary library(EDITORFX_PATH);
-    HostedEffect effect(library.entry(), HostRecorder::callback);
-    const AEffect& record = *effect.record();
-    EXPECT_EQ(record.magic, kEffectMagic);
-    EXPECT_EQ(record.numPrograms, 1);
-    EXPECT_EQ(record.numParams, 1);
-    EXPECT_EQ(record.numInputs, 1);
-    EXPECT_EQ(record.numOutputs, 2);
-    EXPECT_EQ(record.flags, effFlagsCanReplacing | effFlagsHasEditor);
-    EXPECT_EQ(record.resvd1, 0);
-    EXPECT_EQ(record.resvd2, 0);
-    EXPECT_EQ(record.initialDelay, 0);
-    EXPECT_EQ(record.ioRatio, 1.0f);
-    EXPECT_EQ(record.uniqueID, 0x4E6F4566);
-    EXPECT_EQ(record.version, 1);
-    EXPECT_EQ(record.user, nullptr);
-    EXPECT_NE(record.object, nullptr);
-    for (auto entry :
-         {reinterpret_cast<void*>(record.dispatcher), reinterpret_cast<void*>(record.process),
-          reinterpret_cast<void*>(record.setParameter),
-          reinterpret_cast<void*>(record.getParameter),
-          reinterpret_cast<void*>(record.processReplacing),
-          reinterpret_cast<void*>(record.processDoubleReplacing)}) {
-        EXPECT_NE(entry, nullptr);
-    }
-    const char zeros[sizeof record.future] = {};
-    EXPECT_EQ(std::memcmp(record.future, zeros, sizeof zeros), 0);
+    expectRecordFields(recordAsEntered(library.entry()),
+                       {1, 1, 1, 2, effFlagsCanReplacing | effFlagsHasEditor, 0x4E6F4566});
 }
 } // namespace

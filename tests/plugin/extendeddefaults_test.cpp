@@ -11,15 +11,12 @@
 namespace {
 class ExtendedDefaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override { recorder.reset(); }
-    void TearDown() override { recorder.reset(); }
-
-    HostRecorder& recorder = HostRecorder::instance();
     PluginLibrary library{CLIPFX_PATH};
 };
 
 TEST_F(ExtendedDefaultsTest, OpcodesTheClipEffectLeavesToTheFramework) {
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     char record[64] = {};
     const struct {
         VstInt32 opcode;
@@ -49,11 +46,12 @@ TEST_F(ExtendedDefaultsTest, OpcodesTheClipEffectLeavesToTheFramework) {
 }
 
 TEST_F(ExtendedDefaultsTest, SwitchingOnAsksTheHostNothing) {
-    HostedEffect effect(library.entry(), HostRecorder::callback);
-    recorder.reset();
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
+    const std::size_t created = recorder.calls().size();
     EXPECT_EQ(effect.dispatch(effMainsChanged, 0, 1), 0);
     EXPECT_EQ(effect.dispatch(effMainsChanged, 0, 0), 0);
     EXPECT_EQ(effect.dispatch(effMainsChanged, 0, 1), 0);
-    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_EQ(recorder.calls().size(), created);
 }
 } // namespace

@@ -24,10 +24,11 @@ template <typename F> std::string errorOf(F&& action) {
 TEST(HostErrorsTest, EachFailureIsReportedClearly) {
     EXPECT_EQ(errorOf([] { PluginLibrary("/no/such/plugin.so"); }),
               "plug-in library not found: /no/such/plugin.so");
-    EXPECT_EQ(errorOf([] { HostedEffect(noRecord, HostRecorder::callback); }),
+    HostRecorder recorder;
+    EXPECT_EQ(errorOf([&recorder] { HostedEffect(noRecord, recorder); }),
               "the plug-in's entry answered no effect record");
     wrongMagicRecord.magic = 0x12345678;
-    EXPECT_EQ(errorOf([] { HostedEffect(wrongMagic, HostRecorder::callback); }),
+    EXPECT_EQ(errorOf([&recorder] { HostedEffect(wrongMagic, recorder); }),
               "the effect record's magic is 0x12345678, not 'VstP'");
 }
 } // namespace

@@ -12,13 +12,13 @@
 namespace {
 TEST(LeakTest, CreateAndCloseCyclesLeaveNothingBehind) {
     if (!leakCheckAvailable) GTEST_SKIP() << "needs LeakSanitizer";
-    HostRecorder::instance().reset();
     PluginLibrary library(CLIPFX_PATH);
+    HostRecorder recorder;
     std::vector<float> left(64, 0.5f), right(64, -0.5f);
     float* channels[] = {left.data(), right.data()};
     char name[] = "cycle";
     for (int cycle = 0; cycle < 5000; ++cycle) {
-        HostedEffect effect(library.entry(), HostRecorder::callback);
+        HostedEffect effect(library.entry(), recorder);
         effect.dispatch(effOpen);
         effect.dispatch(effSetProgramName, 0, 0, name);
         effect.dispatch(effMainsChanged, 0, 1);
@@ -29,6 +29,5 @@ TEST(LeakTest, CreateAndCloseCyclesLeaveNothingBehind) {
         ASSERT_EQ(effect.close(), 1);
     }
     EXPECT_FALSE(heapHasLeaks());
-    HostRecorder::instance().reset();
 }
 } // namespace

@@ -7,12 +7,11 @@
 RunningEffect::RunningEffect(const PluginLibrary& library, float sampleRate, VstInt32 maxBlockSize,
                              const std::vector<ParameterSetting>& settings,
                              audioMasterCallback callback)
-    : hosted(library.entry(), callback) {
+    : hosted(library.entry(), recorder, callback) {
     const AEffect* record = hosted.record();
     if (!(record->flags & effFlagsCanReplacing) || !record->processReplacing) {
         throw HostError(library.path() + " does not process through processReplacing");
     }
-    HostRecorder& recorder = HostRecorder::instance();
     recorder.answer(audioMasterGetSampleRate, static_cast<VstIntPtr>(sampleRate));
     recorder.answer(audioMasterGetBlockSize, maxBlockSize);
     hosted.open(sampleRate, maxBlockSize);

@@ -2,8 +2,9 @@
 // entry, opened with a sample rate and a largest block size (which the host
 // callback then also answers when asked), given parameter values, switched
 // on and told that processing starts; told that it stops, switched off and
-// closed when it goes. The host callback it is given is the recording one,
-// unless another is named.
+// closed when it goes. It holds the recorder that answers the plug-in, which
+// keeps none of its calls, as the effect may run for long; the callback it is
+// given is the recorder's own, unless another is named.
 #pragma once
 
 #include <vector>
@@ -27,5 +28,7 @@ public:
     AEffect* record() const noexcept { return hosted.record(); }
 
 private:
+    HostRecorder recorder;
+    HostRecorder::PausedCalls paused{recorder};
     HostedEffect hosted;
 };

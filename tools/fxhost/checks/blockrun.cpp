@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "checks.h"
-#include "checkstep.h"
 #include "guarded.h"
 
 namespace {
@@ -73,7 +72,8 @@ void verifyOutput(const Guarded<Sample>& output, TestSignal signal, const std::s
 } // namespace
 
 template <typename Sample>
-void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames) {
+void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames,
+                     const Findings& findings) {
     const Sample mark = unwritten<Sample>();
     const auto size = static_cast<std::size_t>(frames);
     // Each input is as long as the largest block a check announces and holds
@@ -94,7 +94,7 @@ void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames) {
 
     const std::string block = std::string(entryName<Sample>()) + ", " + signalName(signal) +
                               ", block of " + std::to_string(frames) + " frames";
-    checkStep(block);
+    findings.step(block);
     if constexpr (std::is_same_v<Sample, float>) {
         record->processReplacing(record, in.data(), out.data(), frames);
     } else {
@@ -111,5 +111,5 @@ void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames) {
     }
 }
 
-template void runGuardedBlock<float>(AEffect*, TestSignal, VstInt32);
-template void runGuardedBlock<double>(AEffect*, TestSignal, VstInt32);
+template void runGuardedBlock<float>(AEffect*, TestSignal, VstInt32, const Findings&);
+template void runGuardedBlock<double>(AEffect*, TestSignal, VstInt32, const Findings&);

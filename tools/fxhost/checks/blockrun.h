@@ -4,6 +4,7 @@
 #pragma once
 
 #include "checkfailure.h"
+#include "findings.h"
 #include <clipfx/aeffect.h>
 
 enum class TestSignal { silence, fullScale, nonFinite };
@@ -15,9 +16,10 @@ struct NonFiniteOutput : CheckFailure {
 
 // Runs one block of frames of the signal through processReplacing (float) or
 // processDoubleReplacing (double); throws CheckFailure naming the fault.
-// Outputs must also be finite unless the input was not.
+// Outputs must also be finite unless the input was not. The block is
+// announced to findings as a step.
 template <typename Sample>
-void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames);
+void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames, const Findings& findings);
 
-extern template void runGuardedBlock<float>(AEffect*, TestSignal, VstInt32);
-extern template void runGuardedBlock<double>(AEffect*, TestSignal, VstInt32);
+extern template void runGuardedBlock<float>(AEffect*, TestSignal, VstInt32, const Findings&);
+extern template void runGuardedBlock<double>(AEffect*, TestSignal, VstInt32, const Findings&);

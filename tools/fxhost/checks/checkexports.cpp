@@ -1,6 +1,5 @@
 // The entry: under both export names, and called without a host callback.
 #include "checks.h"
-#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include <clipfx/opcodes.h>
@@ -14,9 +13,10 @@ std::string checkExports(const PluginLibrary& library, Findings& findings) {
     for (const auto& [name, entry] :
          {std::pair{"VSTPluginMain", pluginMain}, std::pair{"main", main}}) {
         if (!entry) continue;
-        checkStep(name);
+        findings.step(name);
         try {
-            HostedEffect effect(entry, HostRecorder::callback);
+            HostRecorder recorder;
+            HostedEffect effect(entry, recorder);
         } catch (const std::exception& error) {
             throw CheckFailure(std::string("through ") + name + ": " + error.what());
         }
@@ -26,13 +26,13 @@ std::string checkExports(const PluginLibrary& library, Findings& findings) {
 }
 
 std::string checkNullCallback(const PluginLibrary& library, Findings& findings) {
-    checkStep("the entry without a callback");
+    findings.step("the entry without a callback");
     AEffect* const record = library.entry()(nullptr);
     if (!record) return "the entry answered no record";
     if (record->magic != kEffectMagic || !record->dispatcher) {
         throw CheckFailure("the entry answered a record that is not an effect record");
     }
-    checkStep("effClose");
+    findings.step("effClose");
     record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
     findings.strictOnly("the entry answered a record without a host callback");
     return "the entry answered a record, which closed";

@@ -59,7 +59,7 @@ std::string checkHammering(const PluginLibrary& library, Findings& findings) {
     {
         ParameterWriter writer(record, findings.settings().seed);
         for (int b = 0; b < kBlocks; ++b) {
-            runGuardedBlock<float>(record, TestSignal::fullScale, kBlock);
+            runGuardedBlock<float>(record, TestSignal::fullScale, kBlock, findings);
         }
         writes = writer.writes();
     }

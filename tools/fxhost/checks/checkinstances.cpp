@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "checks.h"
-#include "checkstep.h"
 #include "names.h"
 #include "runningeffect.h"
 
@@ -45,10 +44,10 @@ bool round(const PluginLibrary& library) {
 }
 } // namespace
 
-std::string checkInstances(const PluginLibrary& library, Findings&) {
+std::string checkInstances(const PluginLibrary& library, Findings& findings) {
     bool compared = false;
     for (int r = 0; r < kRounds; ++r) {
-        checkStep("round " + std::to_string(r + 1));
+        findings.step("round " + std::to_string(r + 1));
         compared = round(library);
     }
     return std::to_string(kRounds) + " rounds of " + std::to_string(kInstances) +

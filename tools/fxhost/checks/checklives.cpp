@@ -3,7 +3,6 @@
 // host session does; resources a life does not give back run out here.
 #include "blockrun.h"
 #include "checks.h"
-#include "checkstep.h"
 #include "runningeffect.h"
 
 namespace {
@@ -11,11 +10,11 @@ constexpr int kLives = 2000;
 constexpr VstInt32 kBlock = 64;
 } // namespace
 
-std::string checkLives(const PluginLibrary& library, Findings&) {
+std::string checkLives(const PluginLibrary& library, Findings& findings) {
     for (int life = 0; life < kLives; ++life) {
-        checkStep("life " + std::to_string(life + 1));
+        findings.step("life " + std::to_string(life + 1));
         const RunningEffect running(library, kCheckSampleRate, kBlock);
-        runGuardedBlock<float>(running.record(), TestSignal::fullScale, kBlock);
+        runGuardedBlock<float>(running.record(), TestSignal::fullScale, kBlock, findings);
     }
     return std::to_string(kLives) + " instances, one after another, each switched on, given a " +
            "block and closed";

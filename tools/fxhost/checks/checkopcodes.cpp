@@ -5,7 +5,6 @@
 // crashing, without writing outside what it was given and with answers
 // hosts can use. Editor opcodes need a window, which fxhost has not.
 #include "checks.h"
-#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "hostrecords.h"
@@ -74,8 +73,8 @@ private:
         return "opcode " + std::to_string(opcode) + ", index " + std::to_string(index);
     }
 
-    static void step(VstInt32 opcode, VstInt32 index) {
-        checkStep("opcode " + std::to_string(opcode) + ", index " + std::to_string(index));
+    void step(VstInt32 opcode, VstInt32 index) const {
+        findings.step("opcode " + std::to_string(opcode) + ", index " + std::to_string(index));
     }
 
     void requireArrangement(const char* side, const VstSpeakerArrangement* arrangement,
@@ -175,16 +174,16 @@ void sendWhileOn(Sweep& sweep) {
 } // namespace
 
 std::string checkOpcodes(const PluginLibrary& library, Findings& findings) {
-    HostRecorder::instance().answer(audioMasterGetSampleRate,
-                                    static_cast<VstIntPtr>(kCheckSampleRate));
-    HostRecorder::instance().answer(audioMasterGetBlockSize, kCheckMaxBlock);
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    recorder.answer(audioMasterGetSampleRate, static_cast<VstIntPtr>(kCheckSampleRate));
+    recorder.answer(audioMasterGetBlockSize, kCheckMaxBlock);
+    HostedEffect effect(library.entry(), recorder);
     Sweep sweep(effect, findings);
     sweep.send(effOpen);
     const AEffect record = *effect.record();
     sendWhileOff(sweep, record);
     sendWhileOn(sweep);
-    checkStep("effClose");
+    findings.step("effClose");
     effect.close();
     return std::string("every opcode hosts send answered while off and on, effClose last") +
            (record.flags & effFlagsHasEditor ? "; the editor was not checked: no window" : "");

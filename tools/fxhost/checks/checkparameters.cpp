@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "checks.h"
-#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "names.h"
@@ -46,12 +45,13 @@ bool checkOne(const HostedEffect& effect, VstInt32 index, Findings& findings) {
 } // namespace
 
 std::string checkParameters(const PluginLibrary& library, Findings& findings) {
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     effect.open(kCheckSampleRate, kCheckMaxBlock);
     const VstInt32 count = effect.record()->numParams;
     int stepped = 0;
     for (VstInt32 index = 0; index < count; ++index) {
-        checkStep("parameter " + std::to_string(index));
+        findings.step("parameter " + std::to_string(index));
         stepped += !checkOne(effect, index, findings);
     }
     return "each of numParams " + std::to_string(count) +

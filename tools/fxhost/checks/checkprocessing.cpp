@@ -9,7 +9,6 @@
 // finite), so it is a warning.
 #include "blockrun.h"
 #include "checks.h"
-#include "checkstep.h"
 #include "runningeffect.h"
 #include <clipfx/opcodes.h>
 
@@ -25,17 +24,20 @@ void reset(const RunningEffect& running, VstIntPtr precision) {
     running.effect().dispatch(effStartProcess);
 }
 
-template <typename Sample> void runBlocks(const RunningEffect& running, TestSignal signal) {
-    for (VstInt32 frames : kBlockSizes) runGuardedBlock<Sample>(running.record(), signal, frames);
+template <typename Sample>
+void runBlocks(const RunningEffect& running, TestSignal signal, const Findings& findings) {
+    for (VstInt32 frames : kBlockSizes) {
+        runGuardedBlock<Sample>(running.record(), signal, frames, findings);
+    }
 }
 
 // Silence after non-finite input and a reset.
 template <typename Sample>
 void runAfterReset(const RunningEffect& running, VstIntPtr precision, Findings& findings) {
-    checkStep("reset after non-finite input");
+    findings.step("reset after non-finite input");
     reset(running, precision);
     try {
-        runBlocks<Sample>(running, TestSignal::silence);
+        runBlocks<Sample>(running, TestSignal::silence, findings);
     } catch (const NonFiniteOutput& failure) {
         findings.warn(std::string("after non-finite input and a reset (effMainsChanged 0, 1): ") +
                       failure.what());
@@ -45,13 +47,13 @@ void runAfterReset(const RunningEffect& running, VstIntPtr precision, Findings& 
 // Answers whether the effect also processes 64-bit samples.
 bool runSignal(const PluginLibrary& library, TestSignal signal, Findings& findings) {
     const RunningEffect running(library, kCheckSampleRate, kCheckMaxBlock);
-    runBlocks<float>(running, signal);
+    runBlocks<float>(running, signal, findings);
     const bool doubles = running.record()->flags & effFlagsCanDoubleReplacing;
     if (signal == TestSignal::nonFinite)
         runAfterReset<float>(running, kProcessPrecision32, findings);
     if (doubles) {
         reset(running, kProcessPrecision64);
-        runBlocks<double>(running, signal);
+        runBlocks<double>(running, signal, findings);
         if (signal == TestSignal::nonFinite) {
             runAfterReset<double>(running, kProcessPrecision64, findings);
         }

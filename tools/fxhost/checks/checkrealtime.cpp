@@ -15,7 +15,6 @@
 
 #include "channels.h"
 #include "checks.h"
-#include "checkstep.h"
 #include "runningeffect.h"
 
 namespace {
@@ -60,7 +59,7 @@ std::string checkRealtime(const PluginLibrary& library, Findings& findings) {
     std::string slow;
     std::string tight;
     for (VstInt32 block : kBlockSizes) {
-        checkStep("block of " + std::to_string(block) + " frames");
+        findings.step("block of " + std::to_string(block) + " frames");
         const double factor = medianFactor(running, block, findings.settings().seed);
         char figure[64];
         std::snprintf(figure, sizeof figure, "block %d: %.*fx", static_cast<int>(block),

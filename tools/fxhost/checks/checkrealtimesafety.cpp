@@ -12,7 +12,6 @@
 #include "automation.h"
 #include "channels.h"
 #include "checks.h"
-#include "checkstep.h"
 #include "layout.h"
 #include "rtwatch.h"
 #include "runningeffect.h"
@@ -96,10 +95,10 @@ std::string describe(const Caught& caught) {
 
 std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings) {
     if (!rtwatch::available()) return "the audio calls are not watched on this system";
-    const std::vector<VstInt32> steady = steadyParameters(layoutParameters(library));
+    const std::vector<VstInt32> steady = steadyParameters(layoutParameters(library, findings));
     const RunningEffect running(library, kCheckSampleRate, kBlock, {}, unwatchedCallback);
     Caught caught;
-    checkStep("blocks through processReplacing, watched");
+    findings.step("blocks through processReplacing, watched");
     int blocks = runBlocks<float>(running, steady, caught);
     const bool doubles = running.record()->flags & effFlagsCanDoubleReplacing;
     if (doubles) {
@@ -108,7 +107,7 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
         running.effect().dispatch(effSetProcessPrecision, 0, kProcessPrecision64);
         running.effect().setActive(true);
         running.effect().dispatch(effStartProcess);
-        checkStep("blocks through processDoubleReplacing, watched");
+        findings.step("blocks through processDoubleReplacing, watched");
         blocks += runBlocks<double>(running, steady, caught);
     }
     if (!caught.empty()) {

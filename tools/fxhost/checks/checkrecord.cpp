@@ -44,6 +44,10 @@ void inspect(const AEffect& record, Findings& findings) {
 } // namespace
 
 std::string checkRecord(const PluginLibrary& library, Findings& findings) {
+    // The record is looked at as the entry leaves it, before a host takes its
+    // resvd1, so the recorder answers this thread's calls until it is closed.
+    HostRecorder recorder;
+    const HostRecorder::EntryCall entering(recorder);
     AEffect* const record = library.entry()(HostRecorder::callback);
     if (!record) throw CheckFailure("the entry answered no record");
     const AEffect fields = *record;

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "checks.h"
-#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "names.h"
@@ -46,9 +45,9 @@ std::vector<std::string> shown(const HostedEffect& effect) {
     return texts;
 }
 
-std::vector<unsigned char> takeChunk(const HostedEffect& effect) {
+std::vector<unsigned char> takeChunk(const HostedEffect& effect, const Findings& findings) {
     void* data = nullptr;
-    checkStep("effGetChunk");
+    findings.step("effGetChunk");
     const VstIntPtr size = effect.dispatch(effGetChunk, kBankChunk, 0, &data);
     if (size <= 0 || !data) {
         throw CheckFailure("effFlagsProgramChunks is set, but effGetChunk answered " +
@@ -60,8 +59,8 @@ std::vector<unsigned char> takeChunk(const HostedEffect& effect) {
 
 // Switches the effect on, processes a fixed noise for some blocks and
 // switches it off; answers the last block of every output.
-std::vector<float> render(const HostedEffect& effect) {
-    checkStep("rendering");
+std::vector<float> render(const HostedEffect& effect, const Findings& findings) {
+    findings.step("rendering");
     effect.setActive(true);
     effect.dispatch(effStartProcess);
     const AEffect* record = effect.record();
@@ -99,7 +98,8 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 } // namespace
 
 std::string checkState(const PluginLibrary& library, Findings& findings) {
-    HostedEffect source(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect source(library.entry(), recorder);
     source.open(kCheckSampleRate, kCheckMaxBlock);
     if (!(source.record()->flags & effFlagsProgramChunks)) {
         return "programs are not chunks: hosts keep the parameter values";
@@ -111,19 +111,19 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
     for (VstInt32 index = 0; index < count; ++index) source.setParameter(index, unit(random));
     const std::vector<float> values = parameterValues(source);
     const std::vector<std::string> texts = shown(source);
-    std::vector<unsigned char> chunk = takeChunk(source);
-    const std::vector<float> sound = render(source);
-    const bool deterministic = sameSound(sound, render(source));
+    std::vector<unsigned char> chunk = takeChunk(source, findings);
+    const std::vector<float> sound = render(source, findings);
+    const bool deterministic = sameSound(sound, render(source, findings));
     source.close();
 
-    HostedEffect target(library.entry(), HostRecorder::callback);
+    HostedEffect target(library.entry(), recorder);
     target.open(kCheckSampleRate, kCheckMaxBlock);
     // Values apart from the source's, so that a chunk that restores nothing
     // shows.
     for (VstInt32 index = 0; index < count; ++index) {
         target.setParameter(index, 1.0f - values[index]);
     }
-    checkStep("effSetChunk");
+    findings.step("effSetChunk");
     target.dispatch(effSetChunk, kBankChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
     const std::vector<std::string> restored = shown(target);
     for (VstInt32 index = 0; index < count; ++index) {
@@ -145,7 +145,7 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
                                 "another");
         }
     }
-    if (deterministic && !sameSound(sound, render(target))) {
+    if (deterministic && !sameSound(sound, render(target, findings))) {
         throw CheckFailure("every parameter shows as where the chunk came from, but the " +
                            std::string("instance it was given to sounds different"));
     }

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "checks.h"
-#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "hostrecords.h"
@@ -53,7 +52,7 @@ void readText(const HostedEffect& effect, const TextOpcode& text, VstInt32 index
     Guarded<char> buffer(kHostTextBytes, kPattern, kPattern);
     const std::string name = std::string(text.name) + " (" + std::to_string(text.opcode) +
                              "), index " + std::to_string(index);
-    checkStep(name);
+    findings.step(name);
     const VstIntPtr category = text.indexes == Indexes::programs ? -1 : 0;
     effect.dispatch(text.opcode, index, category, buffer.data());
     const std::string where = name + ": ";
@@ -92,7 +91,8 @@ void readAllTexts(const HostedEffect& effect, Findings& findings) {
 } // namespace
 
 std::string checkTexts(const PluginLibrary& library, Findings& findings) {
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     effect.open(kCheckSampleRate, kCheckMaxBlock);
     readAllTexts(effect, findings);
     for (float value : {0.0f, 0.5f, 1.0f}) {

@@ -19,7 +19,6 @@
 #include "automation.h"
 #include "blockrun.h"
 #include "checks.h"
-#include "checkstep.h"
 #include "hostrecords.h"
 #include "layout.h"
 #include "runningeffect.h"
@@ -92,7 +91,7 @@ void writeWhileOff(const RunningEffect& running, VstInt32 index, float value) {
 } // namespace
 
 std::string checkThreads(const PluginLibrary& library, Findings& findings) {
-    const std::vector<bool> layout = layoutParameters(library);
+    const std::vector<bool> layout = layoutParameters(library, findings);
     const std::vector<VstInt32> steady = steadyParameters(layout);
     const RunningEffect running(library, kCheckSampleRate, kBlock);
     AEffect* const record = running.record();
@@ -108,11 +107,11 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
         const auto deadline = std::chrono::steady_clock::now() + kHalfBudget;
         for (int b = 0; b < kBlocks / 2 && std::chrono::steady_clock::now() < deadline; ++b) {
             if (!automated.empty()) {
-                checkStep("automation before block " + std::to_string(blocksDone.load()));
+                findings.step("automation before block " + std::to_string(blocksDone.load()));
                 const VstInt32 index = automated[b % automated.size()];
                 record->setParameter(record, index, automationValue(b, index));
             }
-            runGuardedBlock<float>(record, TestSignal::fullScale, kBlock);
+            runGuardedBlock<float>(record, TestSignal::fullScale, kBlock, findings);
             blocksDone.fetch_add(1);
         }
         interfaceWrites += interface.writes();
@@ -121,10 +120,10 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
     for (std::size_t index = 0; index < layout.size(); ++index) {
         if (!layout[index]) continue;
         for (float value : {0.0f, 1.0f, 0.5f}) {
-            checkStep("layout parameter " + std::to_string(index) + " set while off");
+            findings.step("layout parameter " + std::to_string(index) + " set while off");
             writeWhileOff(running, static_cast<VstInt32>(index), value);
             for (int b = 0; b < kBlocksPerLayout; ++b) {
-                runGuardedBlock<float>(record, TestSignal::fullScale, kBlock);
+                runGuardedBlock<float>(record, TestSignal::fullScale, kBlock, findings);
             }
         }
     }

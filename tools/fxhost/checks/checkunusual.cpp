@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "checks.h"
-#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include "hostrecords.h"
@@ -37,9 +36,9 @@ constexpr VstInt32 kEditor[] = {effEditGetRect, effEditOpen,    effEditClose, ef
 constexpr VstInt32 kFirstUnknown = effGetNumMidiOutputChannels + 1;
 constexpr VstInt32 kLastUnknown = 100;
 
-void send(const HostedEffect& effect, VstInt32 opcode) {
+void send(const HostedEffect& effect, VstInt32 opcode, const Findings& findings) {
     Guarded<unsigned char> buffer = emptyRecord();
-    checkStep("opcode " + std::to_string(opcode));
+    findings.step("opcode " + std::to_string(opcode));
     effect.dispatch(opcode, 0, 0, buffer.data());
     if (!buffer.guardsIntact()) {
         throw CheckFailure("opcode " + std::to_string(opcode) + " wrote outside the " +
@@ -49,11 +48,12 @@ void send(const HostedEffect& effect, VstInt32 opcode) {
 } // namespace
 
 std::string checkUnusualCalls(const PluginLibrary& library, Findings& findings) {
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     effect.open(kCheckSampleRate, kCheckMaxBlock);
     const VstInt32 count = effect.record()->numParams;
     const std::vector<float> before = parameterValues(effect);
-    checkStep("parameter " + std::to_string(count) + ", past the last");
+    findings.step("parameter " + std::to_string(count) + ", past the last");
     effect.setParameter(count, 0.5f);
     effect.getParameter(count);
     const std::vector<float> after = parameterValues(effect);
@@ -64,11 +64,12 @@ std::string checkUnusualCalls(const PluginLibrary& library, Findings& findings) 
     }
 
     const bool hasEditor = effect.record()->flags & effFlagsHasEditor;
-    for (VstInt32 opcode : kDeprecated) send(effect, opcode);
+    for (VstInt32 opcode : kDeprecated) send(effect, opcode, findings);
     if (!hasEditor) {
-        for (VstInt32 opcode : kEditor) send(effect, opcode);
+        for (VstInt32 opcode : kEditor) send(effect, opcode, findings);
     }
-    for (VstInt32 opcode = kFirstUnknown; opcode <= kLastUnknown; ++opcode) send(effect, opcode);
+    for (VstInt32 opcode = kFirstUnknown; opcode <= kLastUnknown; ++opcode)
+        send(effect, opcode, findings);
     return std::string("parameter index ") + std::to_string(count) +
            " ignored; deprecated, offline" + (hasEditor ? "" : ", editor") +
            " and unknown opcodes up to " + std::to_string(kLastUnknown) + " answered";

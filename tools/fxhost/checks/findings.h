@@ -1,17 +1,22 @@
 // What a check finds that falls short of the whole contract without breaking
 // what hosts rely on. By default such a finding turns the check's line into a
 // warning; under strict it fails the check at once. It also hands each check
-// the settings of its run (strictness, seed).
+// the settings of its run (strictness, seed) and takes its steps.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "checkfailure.h"
 #include "checksettings.h"
 
 class Findings {
 public:
-    explicit Findings(const CheckSettings& settings) noexcept : run(settings) {}
+    using StepReporter = std::function<void(const std::string& step)>;
+
+    Findings(const CheckSettings& settings, StepReporter reporter)
+        : run(settings), reporter(std::move(reporter)) {}
 
     // How the run drives and judges the plug-in.
     const CheckSettings& settings() const noexcept { return run; }
@@ -27,6 +32,11 @@ public:
     void strictOnly(const std::string& what) const {
         if (run.strict) throw CheckFailure(what);
     }
+    // Announces what the check is about to do, such as "opcode 50", so that
+    // a crash or a hang can be placed. The probe writes steps to its reply.
+    void step(const std::string& what) const {
+        if (reporter) reporter(what);
+    }
     // The first warning, and how many followed it; empty when there was none.
     std::string warnings() const {
         if (count <= 1) return first;
@@ -35,6 +45,7 @@ public:
 
 private:
     CheckSettings run;
+    StepReporter reporter;
     int count = 0;
     std::string first;
 };

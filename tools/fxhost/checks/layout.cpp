@@ -3,40 +3,38 @@
 #include <algorithm>
 
 #include "checks.h"
-#include "checkstep.h"
 #include "hostedeffect.h"
 #include "hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {
-long ioChanges(const AEffect* record) {
-    const std::vector<HostCall> calls = HostRecorder::instance().calls();
+long ioChanges(const HostRecorder& recorder, const AEffect* record) {
+    const std::vector<HostCall> calls = recorder.calls();
     return std::count_if(calls.begin(), calls.end(), [record](const HostCall& call) {
         return call.effect == record && call.opcode == audioMasterIOChanged;
     });
 }
 } // namespace
 
-std::vector<bool> layoutParameters(const PluginLibrary& library) {
-    HostRecorder::instance().keepCalls(true);
-    HostedEffect effect(library.entry(), HostRecorder::callback);
+std::vector<bool> layoutParameters(const PluginLibrary& library, const Findings& findings) {
+    HostRecorder recorder;
+    HostedEffect effect(library.entry(), recorder);
     effect.open(kCheckSampleRate, kCheckMaxBlock);
     const AEffect* record = effect.record();
     std::vector<bool> layout;
     for (VstInt32 index = 0; index < record->numParams; ++index) {
-        checkStep("parameter " + std::to_string(index) + ", whether it rebuilds the layout");
+        findings.step("parameter " + std::to_string(index) + ", whether it rebuilds the layout");
         const VstInt32 inputs = record->numInputs;
         const VstInt32 outputs = record->numOutputs;
-        const long changes = ioChanges(record);
+        const long changes = ioChanges(recorder, record);
         const float initial = effect.getParameter(index);
         bool rebuilds = false;
         for (float value : {0.0f, 1.0f, initial}) {
             effect.setParameter(index, value);
             rebuilds = rebuilds || record->numInputs != inputs || record->numOutputs != outputs;
         }
-        layout.push_back(rebuilds || ioChanges(record) != changes);
+        layout.push_back(rebuilds || ioChanges(recorder, record) != changes);
     }
-    HostRecorder::instance().keepCalls(false);
     return layout;
 }
 

@@ -7,11 +7,12 @@
 
 #include <vector>
 
+#include "findings.h"
 #include "pluginlibrary.h"
 
 // Whether each parameter, by index, rebuilds the layout; found on an
 // instance of its own, opened and off.
-std::vector<bool> layoutParameters(const PluginLibrary& library);
+std::vector<bool> layoutParameters(const PluginLibrary& library, const Findings& findings);
 
 // The indexes of the parameters that do not.
 std::vector<VstInt32> steadyParameters(const std::vector<bool>& layout);

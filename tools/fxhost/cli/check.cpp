@@ -67,7 +67,7 @@ void listChecks() {
 bool check(const std::string& plugin, const CheckOptions& options) {
     const std::vector<const NamedCheck*> chosen = chosenChecks(options);
     ReportFiles reportFiles(options.reports);
-    const PluginProbe probe(plugin);
+    const PluginProbe probe(plugin, options.probeFolders);
     std::vector<std::string> names;
     for (const NamedCheck* named : chosen) names.emplace_back(named->name);
     CheckLevel level = options.level;

@@ -23,6 +23,8 @@ struct CheckOptions {
     std::vector<std::string> only;
     std::vector<std::string> skip;
     ReportPaths reports;
+    // Folders searched for the probe before fxhost's own places (--probes).
+    std::vector<std::string> probeFolders;
     // fxhost's command line, for the reports.
     std::vector<std::string> arguments;
 };

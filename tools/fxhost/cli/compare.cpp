@@ -59,7 +59,8 @@ std::vector<ParameterSetting> movedSettings(const PluginInfo& fresh) {
 class Comparison {
 public:
     explicit Comparison(const CompareOptions& options)
-        : options(options), reportFiles(options.reports), a(options.a), b(options.b) {
+        : options(options), reportFiles(options.reports), a(options.a, options.probeFolders),
+          b(options.b, options.probeFolders) {
         results.command = "compare";
         results.arguments = options.arguments;
         results.plugins = {options.a, options.b};

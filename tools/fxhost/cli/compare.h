@@ -18,6 +18,8 @@ struct CompareOptions {
     std::optional<double> tolerance;
     // The reports to write: a case per aspect, failed where it differs.
     ReportPaths reports;
+    // Folders searched for the probe before fxhost's own places (--probes).
+    std::vector<std::string> probeFolders;
     // fxhost's command line, for the reports.
     std::vector<std::string> arguments;
 };

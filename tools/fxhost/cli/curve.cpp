@@ -27,7 +27,7 @@ std::string settingsText(const RenderResult& result) {
 }
 
 Plot measure(const CurveOptions& options) {
-    const PluginProbe plugin(options.plugin);
+    const PluginProbe plugin(options.plugin, options.probeFolders);
     RenderRequest request;
     request.sampleRate = kSampleRate;
     request.blockSize = kPoints;

@@ -11,6 +11,8 @@ struct CurveOptions {
     std::string plugin;
     std::string output;
     std::vector<ParameterSetting> settings;
+    // Folders searched for the probe before fxhost's own places (--probes).
+    std::vector<std::string> probeFolders;
 };
 
 // Throws HostError, writing nothing, on failure.

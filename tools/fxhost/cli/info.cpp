@@ -79,8 +79,8 @@ void parameterTable(const PluginInfo& info) {
 }
 } // namespace
 
-void info(const std::string& plugin) {
-    const PluginInfo read = PluginProbe(plugin).info();
+void info(const std::string& plugin, const std::vector<std::string>& probeFolders) {
+    const PluginInfo read = PluginProbe(plugin, probeFolders).info();
     field("plug-in", plugin);
     recordFields(read);
     identity(read);

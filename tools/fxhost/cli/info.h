@@ -3,5 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-void info(const std::string& plugin);
+// Searches probeFolders for the probe before fxhost's own places.
+void info(const std::string& plugin, const std::vector<std::string>& probeFolders);

@@ -14,7 +14,6 @@
 #include "hosterror.h"
 #include "info.h"
 #include "render.h"
-#include "runner.h"
 
 namespace {
 // A positional that takes a range of values, such as render's "[IN] OUT",
@@ -166,9 +165,14 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? kExitDone : kExitUsage;
     }
-    if (!probeFolder.empty()) setProbeFolders({probeFolder});
+    const std::vector<std::string> probeFolders =
+        probeFolder.empty() ? std::vector<std::string>{} : std::vector<std::string>{probeFolder};
+    renderOptions.probeFolders = probeFolders;
+    curveOptions.probeFolders = probeFolders;
+    checkOptions.probeFolders = probeFolders;
+    compareOptions.probeFolders = probeFolders;
     try {
-        if (*infoCommand) info(infoPlugin);
+        if (*infoCommand) info(infoPlugin, probeFolders);
         if (*renderCommand) {
             renderOptions.settings = parameterSettings(renderParameters);
             if (renderFiles.size() == 2) renderOptions.input = renderFiles.front();

@@ -15,6 +15,8 @@ struct RenderOptions {
     std::vector<ParameterSetting> settings;
     int blockSize = 512;
     std::optional<int> sampleRate; // the demo signal's rate; a file brings its own
+    // Folders searched for the probe before fxhost's own places (--probes).
+    std::vector<std::string> probeFolders;
 };
 
 constexpr int kDemoSampleRate = 44100;

@@ -125,8 +125,8 @@ long long PluginInfo::field(const std::string& name) const {
     return found == record.end() ? 0 : found->second;
 }
 
-PluginProbe::PluginProbe(std::string plugin)
-    : plugin(std::move(plugin)), program(findProbe(targetOf(this->plugin))) {}
+PluginProbe::PluginProbe(std::string plugin, const std::vector<std::string>& probeFolders)
+    : plugin(std::move(plugin)), program(findProbe(targetOf(this->plugin), probeFolders)) {}
 
 void PluginProbe::load(unsigned timeoutSeconds) const {
     const ProbeJob job(program);

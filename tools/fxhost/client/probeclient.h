@@ -1,7 +1,7 @@
 // fxhost's side of the probe: a plug-in library of any target, driven through
 // the probe built for that target. This is the API the commands build on:
 //
-//   const PluginProbe plugin("build/windows-x86/clipfx.dll");
+//   const PluginProbe plugin("build/windows-x86/clipfx.dll", {});
 //   const PluginInfo info = plugin.info(11);       // fields, texts, displays at 11 values
 //   RenderRequest request;                         // a signal at some settings
 //   request.input = samples; request.channels = 1; request.sampleRate = 44100;
@@ -108,10 +108,11 @@ struct RenderResult {
 
 class PluginProbe {
 public:
-    // Reads the library's target and finds its probe and runner; throws
-    // HostError when the file is missing, is no library of a target fxhost
-    // knows, or the probe or its runner is missing (naming what to install).
-    explicit PluginProbe(std::string plugin);
+    // Reads the library's target and finds its probe, in probeFolders first,
+    // and its runner; throws HostError when the file is missing, is no
+    // library of a target fxhost knows, or the probe or its runner is missing
+    // (naming what to install).
+    PluginProbe(std::string plugin, const std::vector<std::string>& probeFolders);
 
     Target target() const noexcept { return program.target; }
     const std::string& path() const noexcept { return plugin; }

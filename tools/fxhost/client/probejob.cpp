@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -125,7 +126,8 @@ void take(ProbeOutcome& outcome, const std::vector<probe::Line>& lines,
 }
 
 // The process group of the probe running now: an interrupt that ends fxhost
-// ends it too, as it would a child in fxhost's own group.
+// ends it too, as it would a child in fxhost's own group. A global, as the
+// signal handler has no other way to reach it.
 volatile sig_atomic_t runningGroup = 0;
 
 void onInterrupt(int number) {
@@ -133,6 +135,33 @@ void onInterrupt(int number) {
     std::signal(number, SIG_DFL);
     std::raise(number);
 }
+
+// While one lives, an interrupt, termination or hang-up of fxhost ends the
+// probe's group first; the handlers it replaced come back when it goes.
+class ForwardedInterrupts {
+public:
+    explicit ForwardedInterrupts(pid_t group) {
+        runningGroup = group;
+        struct sigaction forward {};
+        forward.sa_handler = onInterrupt;
+        sigemptyset(&forward.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            sigaction(kSignals[i], &forward, &previous[i]);
+        }
+    }
+    ~ForwardedInterrupts() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            sigaction(kSignals[i], &previous[i], nullptr);
+        }
+        runningGroup = 0;
+    }
+    ForwardedInterrupts(const ForwardedInterrupts&) = delete;
+    ForwardedInterrupts& operator=(const ForwardedInterrupts&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous[std::size(kSignals)]{};
+};
 
 [[noreturn]] void startRunner(const std::vector<std::string>& words, const std::string& output) {
     setpgid(0, 0);
@@ -223,8 +252,7 @@ void ProbeJob::launch(const std::string& request, const std::string& reply, Prob
     if (child < 0) throw HostError(std::string("cannot start the probe: ") + std::strerror(errno));
     if (child == 0) startRunner(words, file("runner"));
     setpgid(child, child);
-    runningGroup = child;
-    for (const int number : {SIGINT, SIGTERM, SIGHUP}) std::signal(number, onInterrupt);
+    std::optional<ForwardedInterrupts> forwarded(std::in_place, child);
 
     ReplyReader reader(file(reply));
     const auto begun = std::chrono::steady_clock::now();
@@ -249,7 +277,8 @@ void ProbeJob::launch(const std::string& request, const std::string& reply, Prob
     }
     // Whatever the probe started goes with it, also when it finished.
     kill(-child, SIGKILL);
-    runningGroup = 0;
+    // The group is gone: its number may be given to another from now on.
+    forwarded.reset();
     take(outcome, reader.more(), onLine);
     if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);

@@ -10,8 +10,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<std::string> extraFolders;
-
 fs::path ownFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 bool isFile(const fs::path& path) {
@@ -23,14 +21,14 @@ std::string probeName(Target target) {
     return std::string("fxprobe-") + targetName(target) + (isWindows(target) ? ".exe" : "");
 }
 
-// The folders searched, in order: those the user named (--probes, then
-// CLIPFX_PROBES, colon-separated), fxhost's own folder (an installed kit
-// keeps the probes beside fxhost), and the target's build folder beside
-// fxhost's (build/<preset>).
-std::vector<fs::path> searchFolders(Target target) {
-    std::vector<fs::path> folders(extraFolders.begin(), extraFolders.end());
-    if (const char* named = std::getenv("CLIPFX_PROBES")) {
-        std::string list = named;
+// The folders searched, in order: those the user named (named, from
+// --probes, then CLIPFX_PROBES, colon-separated), fxhost's own folder (an
+// installed kit keeps the probes beside fxhost), and the target's build
+// folder beside fxhost's (build/<preset>).
+std::vector<fs::path> searchFolders(Target target, const std::vector<std::string>& named) {
+    std::vector<fs::path> folders(named.begin(), named.end());
+    if (const char* variable = std::getenv("CLIPFX_PROBES")) {
+        std::string list = variable;
         for (std::size_t start = 0; start <= list.size();) {
             const std::size_t colon = std::min(list.find(':', start), list.size());
             if (colon > start) folders.emplace_back(list.substr(start, colon - start));
@@ -96,12 +94,10 @@ bool onPath(const char* program) {
 }
 } // namespace
 
-void setProbeFolders(const std::vector<std::string>& folders) { extraFolders = folders; }
-
-ProbeProgram findProbe(Target target) {
+ProbeProgram findProbe(Target target, const std::vector<std::string>& folders) {
     ProbeProgram program{target, "", {}, "", false};
     std::string searched;
-    for (const fs::path& folder : searchFolders(target)) {
+    for (const fs::path& folder : searchFolders(target, folders)) {
         const fs::path candidate = folder / probeName(target);
         if (isFile(candidate)) {
             program.path = fs::absolute(candidate).lexically_normal().string();

@@ -23,9 +23,7 @@ struct ProbeProgram {
     bool slowStart = false;
 };
 
-// Folders searched for probes before fxhost's own places.
-void setProbeFolders(const std::vector<std::string>& folders);
-
-// Finds the probe of the target and its runner; throws HostError naming what
-// is missing and how to install it.
-ProbeProgram findProbe(Target target);
+// Finds the probe of the target and its runner, searching folders before
+// fxhost's own places; throws HostError naming what is missing and how to
+// install it.
+ProbeProgram findProbe(Target target, const std::vector<std::string>& folders);

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "checkstep.h"
 #include "checktable.h"
 #include "commands.h"
 #include "hosterror.h"
@@ -22,11 +21,10 @@ void check(const Request& request) {
                         levelName(named->level) + ", above the level " + levelName(level) +
                         " asked for");
     }
-    reportStepsTo(replyStep);
     CheckSettings settings;
     settings.strict = request.field(kStrict) == "1";
     settings.seed = static_cast<std::uint32_t>(request.number(kSeed));
-    Findings findings(settings);
+    Findings findings(settings, replyStep);
     const auto start = std::chrono::steady_clock::now();
     const auto replySeconds = [&start] {
         const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - start;

@@ -3,13 +3,30 @@
 // debugger, no dialog), and a time limit ends it with a "timeout" line.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "watchdog.h"
 
 namespace probe {
 
-// Installs the crash handlers and, when seconds is not 0, a watchdog that
-// ends the process after that many seconds.
-void guardProcess(unsigned seconds);
+// While one lives, the crash handlers are installed and, when seconds is not
+// 0, a watchdog ends the process after that many seconds. When it goes, the
+// handlers it replaced come back and the watchdog stops.
+class ProcessGuard {
+public:
+    explicit ProcessGuard(unsigned seconds);
+    ~ProcessGuard();
+    ProcessGuard(const ProcessGuard&) = delete;
+    ProcessGuard& operator=(const ProcessGuard&) = delete;
+
+private:
+    // The handlers replaced, as the platform keeps them.
+    struct Replaced;
+    std::unique_ptr<Replaced> replaced;
+    Watchdog watchdog;
+};
+
 // Sends what the plug-in prints, on standard output and error, to the file.
 void redirectOutput(const std::string& path);
 

@@ -1,9 +1,8 @@
 // The guard on Linux: fatal signals and a watchdog thread.
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <thread>
+#include <iterator>
 #include <unistd.h>
 
 #include "guard.h"
@@ -31,16 +30,31 @@ void onFatalSignal(int number) {
     std::signal(number, SIG_DFL);
     std::raise(number);
 }
+
+void onTimeout() {
+    replyRaw("timeout\n");
+    _exit(3);
+}
 } // namespace
 
-void guardProcess(unsigned seconds) {
-    for (const FatalSignal& fatal : kFatalSignals) std::signal(fatal.number, onFatalSignal);
-    if (seconds == 0) return;
-    std::thread([seconds] {
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        replyRaw("timeout\n");
-        _exit(3);
-    }).detach();
+struct ProcessGuard::Replaced {
+    struct sigaction actions[std::size(kFatalSignals)];
+};
+
+ProcessGuard::ProcessGuard(unsigned seconds)
+    : replaced(std::make_unique<Replaced>()), watchdog(seconds, onTimeout) {
+    struct sigaction guarded {};
+    guarded.sa_handler = onFatalSignal;
+    sigemptyset(&guarded.sa_mask);
+    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+        sigaction(kFatalSignals[i].number, &guarded, &replaced->actions[i]);
+    }
+}
+
+ProcessGuard::~ProcessGuard() {
+    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+        sigaction(kFatalSignals[i].number, &replaced->actions[i], nullptr);
+    }
 }
 
 void redirectOutput(const std::string& path) {

@@ -1,13 +1,11 @@
 // The guard on Windows: an unhandled-exception filter and the abort signal,
 // with the system's error boxes and the debugger on crash turned off, and a
 // watchdog thread.
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
-#include <thread>
 #include <windows.h>
 
 #include "guard.h"
@@ -48,18 +46,29 @@ void onAbort(int) {
     replyRaw("crash Aborted\n");
     TerminateProcess(GetCurrentProcess(), kCrashStatus);
 }
+
+void onTimeout() {
+    replyRaw("timeout\n");
+    TerminateProcess(GetCurrentProcess(), kCrashStatus);
+}
 } // namespace
 
-void guardProcess(unsigned seconds) {
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    SetUnhandledExceptionFilter(onException);
-    std::signal(SIGABRT, onAbort);
-    if (seconds == 0) return;
-    std::thread([seconds] {
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        replyRaw("timeout\n");
-        TerminateProcess(GetCurrentProcess(), kCrashStatus);
-    }).detach();
+struct ProcessGuard::Replaced {
+    UINT errorMode;
+    LPTOP_LEVEL_EXCEPTION_FILTER filter;
+    void (*abort)(int);
+};
+
+ProcessGuard::ProcessGuard(unsigned seconds)
+    : replaced(std::make_unique<Replaced>(Replaced{
+          SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX),
+          SetUnhandledExceptionFilter(onException), std::signal(SIGABRT, onAbort)})),
+      watchdog(seconds, onTimeout) {}
+
+ProcessGuard::~ProcessGuard() {
+    std::signal(SIGABRT, replaced->abort);
+    SetUnhandledExceptionFilter(replaced->filter);
+    SetErrorMode(replaced->errorMode);
 }
 
 void redirectOutput(const std::string& path) {

@@ -84,7 +84,8 @@ void restore(const HostedEffect& effect, const Request& request) {
 
 void info(const Request& request) {
     const PluginLibrary library(request.field(kPlugin));
-    const HostedEffect effect(library.entry(), HostRecorder::callback);
+    HostRecorder recorder;
+    const HostedEffect effect(library.entry(), recorder);
     effect.dispatch(effOpen);
     restore(effect, request);
     recordFields(*effect.record());

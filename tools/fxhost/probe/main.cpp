@@ -9,7 +9,6 @@
 #include "commands.h"
 #include "guard.h"
 #include "hosterror.h"
-#include "hostrecorder.h"
 #include "reply.h"
 
 int main(int argc, char** argv) {
@@ -24,12 +23,11 @@ int main(int argc, char** argv) {
     probe::replyRaw(probe::greeting().c_str());
     try {
         const probe::Request request(argv[1]);
-        probe::guardProcess(static_cast<unsigned>(request.number(probe::kTimeout)));
+        const probe::ProcessGuard guard(static_cast<unsigned>(request.number(probe::kTimeout)));
         if (!request.field(probe::kPrinted).empty()) {
             probe::redirectOutput(request.field(probe::kPrinted));
         }
         probe::reply(probe::kStarted);
-        HostRecorder::instance().keepCalls(false);
         const std::string& command = request.field(probe::kCommand);
         if (command == "load") {
             probe::load(request);

@@ -14,6 +14,8 @@
 
 namespace probe {
 namespace {
+// The reply file. A global, as the crash and time-limit handlers write to it
+// and reach nothing else.
 int descriptor = -1;
 
 void writeAll(const char* text, std::size_t size) noexcept {

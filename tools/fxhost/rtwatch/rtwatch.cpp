@@ -15,6 +15,8 @@ struct Slot {
     std::atomic<unsigned long> count{0};
 };
 
+// What was caught. Globals, as the interposed functions that note calls are
+// reached only by their symbols' names and carry no context.
 Slot slots[kSlots];
 
 // Static TLS of the executable: reading it allocates nothing, also in the
