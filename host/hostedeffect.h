@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "pluginlibrary.h"
+#include "host/pluginlibrary.h"
 
 // What hosts pass for a text the plug-in writes: more than any limit of the
 // interface, as plug-ins are known to overrun the documented ones.

@@ -1,11 +1,17 @@
 // The probe protocol's lines carry any text exactly: spaces, line breaks,
 // backslashes, bytes that are not printable and empty values all come back
-// as they went, in their places; floats and chunks' bytes exactly too.
+// as they went, in their places; floats and chunks' bytes exactly too. A
+// reply that does not keep the protocol is an error of its own, in fxhost
+// too, never taken for a usage error.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
-#include "protocol.h"
+#include "fxhost/protocol/protocol.h"
+#include "tests/fxhost/fxhostrun.h"
 
 namespace {
 TEST(ProtocolTest, LinesCarryEveryTextExactly) {
@@ -40,5 +46,44 @@ TEST(ProtocolTest, ChunksTravelAsHexadecimalBytes) {
     EXPECT_EQ(probe::hexOfBytes(std::string("\x00\x7f\xff", 3)), "007fff");
     EXPECT_EQ(probe::bytesOfHex(probe::hexOfBytes(every)), every);
     EXPECT_EQ(probe::bytesOfHex(""), "");
+}
+
+TEST(ProtocolTest, NumbersAreReadWholeOrThrowProtocolError) {
+    EXPECT_EQ(probe::wholeNumber("-42"), -42);
+    EXPECT_EQ(probe::realNumber("0.25"), 0.25);
+    const struct {
+        std::function<void(const std::string&)> read;
+        std::vector<std::string> malformed;
+    } readers[] = {
+        {[](const std::string& text) { probe::wholeNumber(text); },
+         {"", "x", "12x", "1 2", "1.5", "99999999999999999999999"}},
+        {[](const std::string& text) { probe::realNumber(text); }, {"", "x", "0.5s", "1 2"}},
+        {[](const std::string& text) { probe::floatOfBits(text); },
+         {"", "3F80000G", "123456789", "-1"}},
+        {[](const std::string& text) { probe::bytesOfHex(text); }, {"abc", "0g", "1 "}},
+    };
+    for (const auto& reader : readers) {
+        for (const std::string& text : reader.malformed) {
+            EXPECT_THROW(reader.read(text), probe::ProtocolError) << '"' << text << '"';
+        }
+    }
+    EXPECT_THROW(probe::unescaped("\\xZZ"), probe::ProtocolError);
+}
+
+// A probe that answers info with a record field that is no number: fxhost
+// names the broken reply and ends with the status of other errors, not of
+// a usage error.
+TEST(ProtocolTest, AMalformedReplyIsAnErrorOfItsOwn) {
+    const ScratchFolder folder;
+    const std::string probe = folder.file("fxprobe-linux-x86_64");
+    std::ofstream(probe) << "#!/bin/sh\n"
+                         << "printf '" << probe::greeting() << "started\\n"
+                         << "record magic 12x\\ndone\\n' > \"$2\"\n";
+    std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+    const FxhostRun run = runFxhost({"--probes", folder.file(""), "info", CLIPFX_PATH});
+    EXPECT_EQ(run.status, 4) << run.out << run.err;
+    EXPECT_EQ(run.err,
+              "fxhost: the probe's reply breaks the protocol: expected a whole number, not "
+              "\"12x\"\n");
 }
 } // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "clipexamples.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
+#include "tests/clipexamples.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "editorfx.h"
-#include "hostedeffect.h"
-#include "hosterror.h"
-#include "hostrecorder.h"
+#include "host/hostedeffect.h"
+#include "host/hosterror.h"
+#include "host/hostrecorder.h"
+#include "tests/fixtures/editorfx.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -2,7 +2,7 @@
 // still answers them.
 #include <gtest/gtest.h>
 
-#include "hostrecorder.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {

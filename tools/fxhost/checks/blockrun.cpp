@@ -1,4 +1,4 @@
-#include "blockrun.h"
+#include "fxhost/checks/blockrun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "checks.h"
-#include "checkstep.h"
-#include "guarded.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checkstep.h"
+#include "fxhost/checks/guarded.h"
 
 namespace {
 // A NaN with a payload no arithmetic produces from the test signals: the

@@ -3,7 +3,7 @@
 // else, and the inputs must be left as they were.
 #pragma once
 
-#include "checkfailure.h"
+#include "fxhost/checks/checkfailure.h"
 #include <clipfx/aeffect.h>
 
 enum class TestSignal { silence, fullScale, nonFinite };

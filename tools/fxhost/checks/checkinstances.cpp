@@ -5,10 +5,11 @@
 #include <set>
 #include <vector>
 
-#include "checks.h"
-#include "checkstep.h"
-#include "names.h"
-#include "runningeffect.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checkstep.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/names.h"
+#include "fxhost/runningeffect.h"
 
 namespace {
 constexpr int kRounds = 2;
@@ -55,3 +56,5 @@ std::string checkInstances(const PluginLibrary& library, Findings&) {
            " instances switched on and closed" +
            (compared ? ", each keeping its own parameter value" : "");
 }
+
+const CheckRegistration registered("instances", checkInstances);

@@ -1,4 +1,4 @@
-#include "checkstep.h"
+#include "fxhost/checks/checkstep.h"
 
 namespace {
 StepReporter stepReporter = nullptr;

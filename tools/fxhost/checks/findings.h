@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "checkfailure.h"
-#include "checksettings.h"
+#include "fxhost/checks/checkfailure.h"
+#include "fxhost/protocol/checksettings.h"
 
 class Findings {
 public:

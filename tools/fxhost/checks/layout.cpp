@@ -1,11 +1,11 @@
-#include "layout.h"
+#include "fxhost/checks/layout.h"
 
 #include <algorithm>
 
-#include "checks.h"
-#include "checkstep.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checkstep.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {

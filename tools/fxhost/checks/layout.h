@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "pluginlibrary.h"
+#include "host/pluginlibrary.h"
 
 // Whether each parameter, by index, rebuilds the layout; found on an
 // instance of its own, opened and off.

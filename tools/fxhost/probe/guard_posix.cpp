@@ -6,8 +6,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "guard.h"
-#include "reply.h"
+#include "fxhost/probe/guard.h"
+#include "fxhost/probe/reply.h"
 
 namespace probe {
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <windows.h>
 
-#include "guard.h"
-#include "reply.h"
+#include "fxhost/probe/guard.h"
+#include "fxhost/probe/reply.h"
 
 namespace probe {
 namespace {

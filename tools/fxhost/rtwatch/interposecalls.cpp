@@ -16,7 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "watched.h"
+#include "fxhost/rtwatch/watched.h"
 
 namespace {
 // The next definition of name after the executable's. Condition variables
