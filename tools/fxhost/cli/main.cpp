@@ -167,13 +167,14 @@ int main(int argc, char** argv) {
     addReportOptions(compareCommand, compareOptions.reports);
     compareOptions.arguments.assign(argv, argv + argc);
 
+    bool jsonWithoutFile = false;
     try {
         app.parse(argc, argv);
         if (*checkCommand && !listChecksWanted && checkPlugin.empty()) {
             throw CLI::RequiredError("PLUGIN");
         }
-        if (*checkCommand && !listChecksWanted && jsonOption->count() > 0 &&
-            checkOptions.reports.json.empty()) {
+        jsonWithoutFile = jsonOption->count() > 0 && checkOptions.reports.json.empty();
+        if (*checkCommand && !listChecksWanted && jsonWithoutFile) {
             throw CLI::ArgumentMismatch::TypedAtLeast(jsonOption->get_name(), 1,
                                                       jsonOption->get_type_name());
         }
@@ -194,10 +195,7 @@ int main(int argc, char** argv) {
             curveOptions.settings = parameterSettings(curveParameters);
             curve(curveOptions);
         }
-        if (*checkCommand && listChecksWanted) {
-            const bool json = jsonOption->count() > 0 && checkOptions.reports.json.empty();
-            json ? listChecksJson() : listChecks();
-        }
+        if (*checkCommand && listChecksWanted) jsonWithoutFile ? listChecksJson() : listChecks();
         if (*checkCommand && !listChecksWanted) {
             const std::optional<CheckLevel> level = levelNamed(checkLevel);
             if (!level) throw UsageError("there is no check level named " + checkLevel);
