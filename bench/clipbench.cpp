@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "clipkernel.h"
-#include "floatclip.h"
-#include "hostedeffect.h"
-#include "literalclip.h"
-#include "summaryrun.h"
+#include "bench/floatclip.h"
+#include "bench/summaryrun.h"
+#include "effect/clipkernel.h"
+#include "host/hostedeffect.h"
+#include "tests/effect/literalclip.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "hosterror.h"
-#include "probeclient.h"
-#include "summaryrun.h"
+#include "bench/summaryrun.h"
+#include "fxhost/client/probeclient.h"
+#include "host/hosterror.h"
 
 namespace {
 constexpr int kBlockSize = 512;

@@ -1,4 +1,4 @@
-#include "floatclip.h"
+#include "bench/floatclip.h"
 
 #include <cstring>
 #include <immintrin.h>

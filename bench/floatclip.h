@@ -3,7 +3,7 @@
 // cost without rounding each exact product once.
 #pragma once
 
-#include "clipkernel.h"
+#include "effect/clipkernel.h"
 
 // The float-only kernel built for the instruction set of the clip kernel
 // variant of that name, or null. It rounds both gains to float once.

@@ -1,7 +1,7 @@
 # A plug-in's fxhost checks as CTest tests, so that `ctest` validates it.
 #
 #   clipfx_add_plugin_checks(NAME [STRICT])  registers one test per check of
-#       `fxhost check --list`, named NAME.<check> (spaces as _), each running
+#       `fxhost check --list --json`, named NAME.<check> (spaces as _), each running
 #       `fxhost check <NAME's library> --only <check>` on the built plug-in
 #       library NAME (from clipfx_add_plugin); STRICT holds the whole contract
 #       (--strict), as plug-ins that keep it should be held. Call
@@ -48,10 +48,15 @@ function(clipfx_add_plugin_checks name)
         message(FATAL_ERROR "clipfx_add_plugin_checks(${name}): no fxhost in this kit; set CLIPFX_FXHOST to the fxhost of the native kit")
     endif()
 
-    execute_process(COMMAND "${CLIPFX_FXHOST}" check --list
+    execute_process(COMMAND "${CLIPFX_FXHOST}" check --list --json
         OUTPUT_VARIABLE listing ERROR_VARIABLE error RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "clipfx_add_plugin_checks(${name}): ${CLIPFX_FXHOST} check --list failed: ${status} ${error}")
+        message(FATAL_ERROR "clipfx_add_plugin_checks(${name}): ${CLIPFX_FXHOST} check --list --json failed: ${status} ${error}")
+    endif()
+    string(JSON format ERROR_VARIABLE error GET "${listing}" format)
+    string(JSON version ERROR_VARIABLE version_error GET "${listing}" version)
+    if(error OR version_error OR NOT format STREQUAL "fxhost-checks" OR NOT version EQUAL 1)
+        message(FATAL_ERROR "clipfx_add_plugin_checks(${name}): ${CLIPFX_FXHOST} lists its checks in a format this kit does not read")
     endif()
     # A new fxhost may bring other checks.
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CLIPFX_FXHOST}")
@@ -60,16 +65,16 @@ function(clipfx_add_plugin_checks name)
     if(arg_STRICT)
         set(level --strict)
     endif()
-    # One line per check: its name (words with single spaces), two or more
-    # spaces, what it does.
-    string(REPLACE ";" "," listing "${listing}")
-    string(REPLACE "\n" ";" lines "${listing}")
-    foreach(line IN LISTS lines)
-        if(line MATCHES "^([^ ]+( [^ ]+)*)  +")
-            set(check "${CMAKE_MATCH_1}")
-            string(REPLACE " " "_" test "${name}.${check}")
-            add_test(NAME "${test}"
-                COMMAND "${CLIPFX_FXHOST}" check $<TARGET_FILE:${name}> ${level} --only "${check}")
-        endif()
+    # Each check by its name as fxhost gives it.
+    string(JSON count LENGTH "${listing}" checks)
+    if(count EQUAL 0)
+        return()
+    endif()
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        string(JSON check GET "${listing}" checks ${index} name)
+        string(REPLACE " " "_" test "${name}.${check}")
+        add_test(NAME "${test}"
+            COMMAND "${CLIPFX_FXHOST}" check $<TARGET_FILE:${name}> ${level} --only "${check}")
     endforeach()
 endfunction()

@@ -1,6 +1,6 @@
-#include "clipkernel.h"
+#include "effect/clipkernel.h"
 
-#include "clipvariants.h"
+#include "effect/clipvariants.h"
 
 namespace {
 // The processor's features are read once, by whichever call comes first,

@@ -1,5 +1,5 @@
 // Eight samples at a time with AVX2.
-#include "clipvariants.h"
+#include "effect/clipvariants.h"
 
 #include <algorithm>
 #include <immintrin.h>

@@ -1,5 +1,5 @@
 // Sixteen samples at a time with AVX-512F.
-#include "clipvariants.h"
+#include "effect/clipvariants.h"
 
 #include <algorithm>
 // GCC 12's AVX-512 headers build their don't-care operands from deliberately

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <emmintrin.h>
 
-#include "clipvariants.h"
+#include "effect/clipvariants.h"
 
 namespace {
 __attribute__((target("sse2"))) inline __m128 select(__m128 mask, __m128 ifSet, __m128 ifClear) {

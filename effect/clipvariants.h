@@ -1,7 +1,7 @@
 // The instruction-set variants of the clip kernel (see clipkernel.h).
 #pragma once
 
-#include "clipkernel.h"
+#include "effect/clipkernel.h"
 
 #if !defined(__x86_64__) && !defined(__i386__)
 #error "the clip kernels are written for x86 processors"

@@ -1,6 +1,6 @@
 // The clip effect's signal paths.
-#include "clipkernel.h"
-#include "test.h"
+#include "effect/clipkernel.h"
+#include "effect/test.h"
 
 void Test::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) noexcept {
     if (sampleFrames <= 0) return;

@@ -1,4 +1,4 @@
-#include "test.h"
+#include "effect/test.h"
 
 #include <new>
 

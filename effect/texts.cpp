@@ -1,5 +1,5 @@
 // Every text the clip effect hands the host.
-#include "test.h"
+#include "effect/test.h"
 #include <clipfx/textlimits.h>
 #include <clipfx/vststring.h>
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "recordentries.h"
+#include "framework/recordentries.h"
 #include <clipfx/opcodes.h>
 
 AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms,

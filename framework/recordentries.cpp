@@ -1,4 +1,4 @@
-#include "recordentries.h"
+#include "framework/recordentries.h"
 
 #include <clipfx/audioeffect.h>
 #include <clipfx/opcodes.h>

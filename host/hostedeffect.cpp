@@ -1,9 +1,9 @@
-#include "hostedeffect.h"
+#include "host/hostedeffect.h"
 
 #include <array>
 #include <cstdio>
 
-#include "hosterror.h"
+#include "host/hosterror.h"
 #include <clipfx/opcodes.h>
 
 namespace {

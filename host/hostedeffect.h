@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "hostrecorder.h"
-#include "pluginlibrary.h"
+#include "host/hostrecorder.h"
+#include "host/pluginlibrary.h"
 
 // What hosts pass for a text the plug-in writes: more than any limit of the
 // interface, as plug-ins are known to overrun the documented ones.

@@ -1,4 +1,4 @@
-#include "hostrecorder.h"
+#include "host/hostrecorder.h"
 
 #include <clipfx/opcodes.h>
 

@@ -1,8 +1,8 @@
-#include "pluginlibrary.h"
+#include "host/pluginlibrary.h"
 
 #include <filesystem>
 
-#include "hosterror.h"
+#include "host/hosterror.h"
 
 #if defined(_WIN32)
 #include <windows.h>

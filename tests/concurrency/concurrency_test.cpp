@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "effect/literalclip.h"
-#include "test.h"
+#include "effect/test.h"
+#include "tests/effect/literalclip.h"
 
 namespace {
 // Long enough that one channel of a block spans many writes.

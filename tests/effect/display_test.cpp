@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "floatbits.h"
-#include "test.h"
+#include "effect/test.h"
+#include "tests/floatbits.h"
 
 namespace {
 // Records what the parameter display passes to the decibel text helper.

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "floatbits.h"
-#include "test.h"
+#include "effect/test.h"
+#include "tests/floatbits.h"
 
 namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();

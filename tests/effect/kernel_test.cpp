@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "clipkernel.h"
-#include "floatbits.h"
-#include "literalclip.h"
-#include "offeredkernels.h"
+#include "effect/clipkernel.h"
+#include "tests/effect/literalclip.h"
+#include "tests/floatbits.h"
+#include "tests/offeredkernels.h"
 
 // Test output names a variant by its instruction set.
 static void PrintTo(const ClipKernelVariant& variant, std::ostream* out) { *out << variant.name; }

@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
-#include "clipexamples.h"
-#include "floatbits.h"
-#include "test.h"
+#include "effect/test.h"
+#include "tests/clipexamples.h"
+#include "tests/floatbits.h"
 
 namespace {
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();

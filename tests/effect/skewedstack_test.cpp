@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "clipkernel.h"
-#include "floatbits.h"
-#include "literalclip.h"
-#include "test.h"
+#include "effect/clipkernel.h"
+#include "effect/test.h"
+#include "tests/effect/literalclip.h"
+#include "tests/floatbits.h"
 
 namespace {
 // callFromSkewedStack(function, args, argBytes, skew) calls function with the

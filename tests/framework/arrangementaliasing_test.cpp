@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "bareeffect.h"
+#include "tests/bareeffect.h"
 
 namespace {
 class ArrangementAliasingTest : public ::testing::Test {

@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "bareeffect.h"
-#include "leakcheck.h"
+#include "tests/bareeffect.h"
+#include "tests/leakcheck.h"
 
 namespace {
 TEST(ArrangementLeakTest, BuildMatchAndReleaseCyclesLeaveNothingBehind) {

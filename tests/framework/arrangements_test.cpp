@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bareeffect.h"
+#include "tests/bareeffect.h"
 
 namespace {
 using PlainEffectX = BareEffect<AudioEffectX>;

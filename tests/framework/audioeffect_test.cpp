@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "bareeffect.h"
-#include "hostrecorder.h"
+#include "host/hostrecorder.h"
+#include "tests/bareeffect.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bareeffect.h"
-#include "hostrecorder.h"
+#include "host/hostrecorder.h"
+#include "tests/bareeffect.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "bareeffect.h"
+#include "tests/bareeffect.h"
 #include <clipfx/audioeffectx.h>
 #include <clipfx/opcodes.h>
 

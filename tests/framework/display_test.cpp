@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bareeffect.h"
-#include "guardedtext.h"
+#include "tests/bareeffect.h"
+#include "tests/framework/guardedtext.h"
 #include <clipfx/vststring.h>
 
 namespace {

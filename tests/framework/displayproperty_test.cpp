@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "bareeffect.h"
-#include "floatbits.h"
-#include "guardedtext.h"
+#include "tests/bareeffect.h"
+#include "tests/floatbits.h"
+#include "tests/framework/guardedtext.h"
 
 namespace {
 constexpr VstInt32 largestLimit = 40;

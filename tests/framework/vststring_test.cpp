@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "guardedtext.h"
+#include "tests/framework/guardedtext.h"
 #include <clipfx/vststring.h>
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "bareeffect.h"
-#include "fuzzcheck.h"
+#include "tests/bareeffect.h"
+#include "tests/fuzz/fuzzcheck.h"
 
 // Blocks above 1 GiB fail here as on a host short of memory, so that a huge
 // channel count takes the failed-allocation path on any machine.

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "floatbits.h"
+#include "tests/floatbits.h"
 
 #define FUZZ_CHECK(condition)                                                                      \
     do {                                                                                           \

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzzcheck.h"
+#include "tests/fuzz/fuzzcheck.h"
 #include <clipfx/audioeffect.h>
 #include <clipfx/opcodes.h>
 #include <clipfx/speakers.h>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bareeffect.h"
-#include "fuzzcheck.h"
+#include "tests/bareeffect.h"
+#include "tests/fuzz/fuzzcheck.h"
 #include <clipfx/vststring.h>
 
 namespace {

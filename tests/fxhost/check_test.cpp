@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <map>
 
-#include "checklines.h"
-#include "fxhostrun.h"
+#include "tests/fxhost/catalognames.h"
+#include "tests/fxhost/checklines.h"
+#include "tests/fxhost/fxhostrun.h"
 
 namespace {
 // The check lines, by check name.
@@ -30,9 +31,8 @@ std::string fixture(const std::string& name) {
     return FIXTURES_DIR "/" + name + ".so";
 }
 
-// The checks each level runs.
-constexpr std::size_t kHostChecks = 11;
-constexpr std::size_t kStressChecks = 15;
+// How many checks each level runs.
+std::size_t checksAt(const std::string& level) { return catalogNames(*levelNamed(level)).size(); }
 
 // What the audio thread is caught allocating with: a sanitizer's allocator
 // shows only that memory was allocated.
@@ -50,7 +50,7 @@ TEST(CheckTest, TheClipEffectPassesEveryCheckAtEveryLevelAlsoStrictly) {
             const FxhostRun run = runFxhost(arguments);
             EXPECT_EQ(run.status, 0) << run.out << run.err;
             const auto lines = checkLines(run.out);
-            const std::size_t count = std::string(level) == "host" ? kHostChecks : kStressChecks;
+            const std::size_t count = checksAt(level);
             EXPECT_EQ(lines.size(), count) << run.out;
             for (const auto& [name, line] : lines) EXPECT_EQ(line.rfind("PASS", 0), 0u) << line;
             const std::string summary = std::to_string(count) +
@@ -231,9 +231,7 @@ void verify(const Case& c, bool strict) {
         failed = failed || other.rfind("FAIL", 0) == 0;
     }
     const bool recordUnusable = std::string(c.check) == "record" && verdict == "FAIL";
-    const std::size_t count = focused()                        ? 1 + c.others.size()
-                              : std::string(c.level) == "host" ? kHostChecks
-                                                               : kStressChecks;
+    const std::size_t count = focused() ? 1 + c.others.size() : checksAt(c.level);
     EXPECT_EQ(lines.size(), recordUnusable ? 1u : count) << run.out;
     EXPECT_EQ(run.status, failed ? 1 : 0) << run.out;
 }
@@ -260,9 +258,11 @@ TEST(CheckTest, StressChecksRunOnlyWhenAskedFor) {
     const FxhostRun run = runFxhost({"check", fixture("fault_crashOnUnknownOpcode")});
     EXPECT_EQ(run.status, 0) << run.out;
     const auto lines = checkLines(run.out);
-    EXPECT_EQ(lines.size(), kHostChecks) << run.out;
-    for (const char* stress : {"null callback", "lives", "unusual calls", "hammering"}) {
-        EXPECT_EQ(lines.count(stress), 0u) << stress;
+    EXPECT_EQ(lines.size(), checksAt("host")) << run.out;
+    for (const CatalogCheck& check : checkCatalog()) {
+        if (check.level == CheckLevel::stress) {
+            EXPECT_EQ(lines.count(check.name), 0u) << check.name;
+        }
     }
     EXPECT_NE(run.out.find("at level host"), std::string::npos) << run.out;
 }

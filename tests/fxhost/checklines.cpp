@@ -1,4 +1,4 @@
-#include "checklines.h"
+#include "tests/fxhost/checklines.h"
 
 #include <sstream>
 

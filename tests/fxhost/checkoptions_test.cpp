@@ -6,20 +6,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "checklines.h"
-#include "fxhostrun.h"
+#include "tests/fxhost/catalognames.h"
+#include "tests/fxhost/checklines.h"
+#include "tests/fxhost/fxhostrun.h"
 
 namespace {
 std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
 
 // Every check in the order a run takes, and those the default level runs.
-const std::vector<std::string> kAllChecks{
-    "record",     "exports",       "null callback", "instances",       "lives",
-    "opcodes",    "unusual calls", "texts",         "parameters",      "state",
-    "processing", "threads",       "hammering",     "realtime safety", "realtime"};
-const std::vector<std::string> kHostChecks{"record",  "exports",         "instances", "opcodes",
-                                           "texts",   "parameters",      "state",     "processing",
-                                           "threads", "realtime safety", "realtime"};
+const std::vector<std::string> kAllChecks = catalogNames(CheckLevel::stress);
+const std::vector<std::string> kHostChecks = catalogNames(CheckLevel::host);
 
 TEST(CheckOptionsTest, ListNamesEveryCheckInTheOrderARunTakes) {
     const FxhostRun run = runFxhost({"check", "--list"});
@@ -50,12 +46,11 @@ TEST(CheckOptionsTest, OnlyAndSkipChooseTheChecksThatRun) {
         {{"--only", "null callback"}, {"null callback"}},
         {{"--only", "texts", "--only", "record"}, {"record", "texts"}},
         {{"--skip", "realtime", "threads", "record"},
-         {"exports", "instances", "opcodes", "texts", "parameters", "state", "processing",
-          "realtime safety"}},
+         catalogNames(CheckLevel::host, {"realtime", "threads", "record"})},
         {{"--level", "stress", "--skip", "realtime", "threads", "record", "lives", "hammering",
           "realtime safety"},
-         {"exports", "null callback", "instances", "opcodes", "unusual calls", "texts",
-          "parameters", "state", "processing"}},
+         catalogNames(CheckLevel::stress,
+                      {"realtime", "threads", "record", "lives", "hammering", "realtime safety"})},
         {{"--only", "texts,state", "--skip", "state"}, {"texts"}},
     };
     for (const auto& c : cases) {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "checklines.h"
-#include "fxhostrun.h"
+#include "tests/fxhost/checklines.h"
+#include "tests/fxhost/fxhostrun.h"
 
 namespace {
 std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "fxhostrun.h"
+#include "tests/fxhost/fxhostrun.h"
 
 namespace {
 std::string fixture(const std::string& variant) {

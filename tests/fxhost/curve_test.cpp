@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "fxhostrun.h"
+#include "tests/fxhost/fxhostrun.h"
 
 namespace {
 std::string contents(const std::string& path) {

@@ -2,8 +2,8 @@
 // export only main or only VSTPluginMain are loaded by every host.
 #include <gtest/gtest.h>
 
-#include "hostedeffect.h"
-#include "hostrecorder.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -1,4 +1,4 @@
-#include "fxhostrun.h"
+#include "tests/fxhost/fxhostrun.h"
 
 #include <algorithm>
 #include <fcntl.h>

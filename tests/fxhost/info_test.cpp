@@ -6,9 +6,9 @@
 #include <map>
 #include <sstream>
 
-#include "fxhostrun.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
+#include "tests/fxhost/fxhostrun.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "fxhostrun.h"
+#include "tests/fxhost/fxhostrun.h"
 
 namespace {
 TEST(PathsTest, EveryCommandLoadsAPluginByBareRelativeOrAbsolutePath) {

@@ -13,10 +13,10 @@
 #include <regex>
 #include <sndfile.h>
 
-#include "clipexamples.h"
-#include "floatbits.h"
-#include "fxhostrun.h"
-#include "wavfiles.h"
+#include "tests/clipexamples.h"
+#include "tests/floatbits.h"
+#include "tests/fxhost/fxhostrun.h"
+#include "tests/fxhost/wavfiles.h"
 
 namespace {
 // The clip effect on one sample: gain, clip and gain, each product worked in

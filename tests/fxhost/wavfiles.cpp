@@ -1,4 +1,4 @@
-#include "wavfiles.h"
+#include "tests/fxhost/wavfiles.h"
 
 #include <sndfile.h>
 #include <stdexcept>

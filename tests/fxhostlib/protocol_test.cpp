@@ -1,11 +1,13 @@
 // The probe protocol's lines carry any text exactly: spaces, line breaks,
 // backslashes, bytes that are not printable and empty values all come back
-// as they went, in their places; floats and chunks' bytes exactly too.
+// as they went, in their places; floats and chunks' bytes exactly too. A
+// value that does not keep the protocol is an error of its own.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
-#include "protocol.h"
+#include "fxhost/protocol/protocol.h"
 
 namespace {
 TEST(ProtocolTest, LinesCarryEveryTextExactly) {
@@ -40,5 +42,27 @@ TEST(ProtocolTest, ChunksTravelAsHexadecimalBytes) {
     EXPECT_EQ(probe::hexOfBytes(std::string("\x00\x7f\xff", 3)), "007fff");
     EXPECT_EQ(probe::bytesOfHex(probe::hexOfBytes(every)), every);
     EXPECT_EQ(probe::bytesOfHex(""), "");
+}
+
+TEST(ProtocolTest, NumbersAreReadWholeOrThrowProtocolError) {
+    EXPECT_EQ(probe::wholeNumber("-42"), -42);
+    EXPECT_EQ(probe::realNumber("0.25"), 0.25);
+    const struct {
+        std::function<void(const std::string&)> read;
+        std::vector<std::string> malformed;
+    } readers[] = {
+        {[](const std::string& text) { probe::wholeNumber(text); },
+         {"", "x", "12x", "1 2", "1.5", "99999999999999999999999"}},
+        {[](const std::string& text) { probe::realNumber(text); }, {"", "x", "0.5s", "1 2"}},
+        {[](const std::string& text) { probe::floatOfBits(text); },
+         {"", "3F80000G", "123456789", "-1"}},
+        {[](const std::string& text) { probe::bytesOfHex(text); }, {"abc", "0g", "1 "}},
+    };
+    for (const auto& reader : readers) {
+        for (const std::string& text : reader.malformed) {
+            EXPECT_THROW(reader.read(text), probe::ProtocolError) << '"' << text << '"';
+        }
+    }
+    EXPECT_THROW(probe::unescaped("\\xZZ"), probe::ProtocolError);
 }
 } // namespace

@@ -6,9 +6,9 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "jsonreport.h"
-#include "junitreport.h"
-#include "xmltext.h"
+#include "fxhost/report/jsonreport.h"
+#include "fxhost/report/junitreport.h"
+#include "fxhost/report/xmltext.h"
 
 namespace {
 // Terminal colours, a byte that is no UTF-8, markup characters, and text

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "offeredkernels.h"
-#include "standinkernels.h"
-#include "test.h"
+#include "effect/test.h"
+#include "tests/kernelchoice/standinkernels.h"
+#include "tests/offeredkernels.h"
 
 namespace {
 TEST(KernelChoice, ProcessingRunsTheWidestVariantOffered) {

@@ -2,9 +2,9 @@
 // the real ones, so that a test sees which variant the effect's processing
 // runs. Each gives the kernel's result through the per-sample path and counts
 // its calls.
-#include "standinkernels.h"
+#include "tests/kernelchoice/standinkernels.h"
 
-#include "clipvariants.h"
+#include "effect/clipvariants.h"
 
 StandInCalls standInCalls;
 

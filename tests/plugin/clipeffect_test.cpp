@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "clipexamples.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
-#include "plugin/recordfields.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
+#include "tests/clipexamples.h"
+#include "tests/plugin/recordfields.h"
 #include <clipfx/opcodes.h>
 
 namespace {

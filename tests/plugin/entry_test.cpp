@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "editorfx.h"
-#include "hostedeffect.h"
-#include "hosterror.h"
-#include "hostrecorder.h"
-#include "plugin/recordfields.h"
+#include "host/hostedeffect.h"
+#include "host/hosterror.h"
+#include "host/hostrecorder.h"
+#include "tests/fixtures/editorfx.h"
+#include "tests/plugin/recordfields.h"
 #include <clipfx/opcodes.h>
 
 namespace {

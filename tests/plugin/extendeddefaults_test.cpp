@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "hostedeffect.h"
-#include "hostrecorder.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {

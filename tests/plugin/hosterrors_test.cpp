@@ -1,9 +1,9 @@
 // The host side's errors: each failure to load or start a plug-in is named.
 #include <gtest/gtest.h>
 
-#include "hostedeffect.h"
-#include "hosterror.h"
-#include "hostrecorder.h"
+#include "host/hostedeffect.h"
+#include "host/hosterror.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "hostedeffect.h"
-#include "hosterror.h"
-#include "hostrecorder.h"
+#include "host/hostedeffect.h"
+#include "host/hosterror.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "hostedeffect.h"
-#include "hostrecorder.h"
-#include "leakcheck.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
+#include "tests/leakcheck.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -1,10 +1,10 @@
-#include "plugin/recordfields.h"
+#include "tests/plugin/recordfields.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "hostrecorder.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 AEffect recordAsEntered(PluginEntry entry) {

@@ -3,7 +3,7 @@
 // base constructor shares.
 #pragma once
 
-#include "pluginlibrary.h"
+#include "host/pluginlibrary.h"
 
 // What differs between the test plug-ins' records.
 struct RecordFields {

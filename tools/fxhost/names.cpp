@@ -1,4 +1,4 @@
-#include "names.h"
+#include "fxhost/names.h"
 
 #include <array>
 #include <cctype>

@@ -1,7 +1,8 @@
-#include "runningeffect.h"
+#include "fxhost/runningeffect.h"
 
-#include "hosterror.h"
-#include "hostrecorder.h"
+#include "fxhost/applysettings.h"
+#include "host/hosterror.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 RunningEffect::RunningEffect(const PluginLibrary& library, float sampleRate, VstInt32 maxBlockSize,

@@ -9,9 +9,9 @@
 
 #include <vector>
 
-#include "hostedeffect.h"
-#include "hostrecorder.h"
-#include "parametersetting.h"
+#include "fxhost/protocol/parametersetting.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 
 class RunningEffect {
 public:

@@ -1,9 +1,9 @@
 // Audio files read through libsndfile, as floats whatever their format.
 #include <filesystem>
 
-#include "audiosource.h"
-#include "hosterror.h"
-#include "soundfile.h"
+#include "fxhost/audio/audiosource.h"
+#include "fxhost/audio/soundfile.h"
+#include "host/hosterror.h"
 
 namespace {
 class AudioFile : public AudioSource {

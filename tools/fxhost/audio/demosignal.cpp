@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audiosource.h"
+#include "fxhost/audio/audiosource.h"
 
 namespace {
 constexpr double kSeconds = 3.0;

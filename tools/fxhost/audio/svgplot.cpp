@@ -1,4 +1,4 @@
-#include "svgplot.h"
+#include "fxhost/audio/svgplot.h"
 
 #include <algorithm>
 #include <array>

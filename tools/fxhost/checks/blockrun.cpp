@@ -1,4 +1,4 @@
-#include "blockrun.h"
+#include "fxhost/checks/blockrun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "checks.h"
-#include "guarded.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/guarded.h"
 
 namespace {
 // A NaN with a payload no arithmetic produces from the test signals: the

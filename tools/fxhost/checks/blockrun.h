@@ -3,8 +3,8 @@
 // else, and the inputs must be left as they were.
 #pragma once
 
-#include "checkfailure.h"
-#include "findings.h"
+#include "fxhost/checks/checkfailure.h"
+#include "fxhost/checks/findings.h"
 #include <clipfx/aeffect.h>
 
 enum class TestSignal { silence, fullScale, nonFinite };

@@ -1,7 +1,8 @@
 // The entry: under both export names, and called without a host callback.
-#include "checks.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 std::string checkExports(const PluginLibrary& library, Findings& findings) {
@@ -25,6 +26,8 @@ std::string checkExports(const PluginLibrary& library, Findings& findings) {
            (pluginMain == main ? " (one function)" : " (two functions)");
 }
 
+const CheckRegistration registeredExports("exports", checkExports);
+
 std::string checkNullCallback(const PluginLibrary& library, Findings& findings) {
     findings.step("the entry without a callback");
     AEffect* const record = library.entry()(nullptr);
@@ -37,3 +40,5 @@ std::string checkNullCallback(const PluginLibrary& library, Findings& findings) 
     findings.strictOnly("the entry answered a record without a host callback");
     return "the entry answered a record, which closed";
 }
+
+const CheckRegistration registeredNullCallback("null callback", checkNullCallback);

@@ -7,9 +7,10 @@
 #include <random>
 #include <thread>
 
-#include "blockrun.h"
-#include "checks.h"
-#include "runningeffect.h"
+#include "fxhost/checks/blockrun.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/runningeffect.h"
 
 namespace {
 constexpr VstInt32 kBlock = 256;
@@ -67,3 +68,5 @@ std::string checkHammering(const PluginLibrary& library, Findings& findings) {
            " frames while a second thread made " + std::to_string(writes) +
            " random parameter writes";
 }
+
+const CheckRegistration registered("hammering", checkHammering);

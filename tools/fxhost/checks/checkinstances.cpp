@@ -5,9 +5,10 @@
 #include <set>
 #include <vector>
 
-#include "checks.h"
-#include "names.h"
-#include "runningeffect.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/names.h"
+#include "fxhost/runningeffect.h"
 
 namespace {
 constexpr int kRounds = 2;
@@ -54,3 +55,5 @@ std::string checkInstances(const PluginLibrary& library, Findings& findings) {
            " instances switched on and closed" +
            (compared ? ", each keeping its own parameter value" : "");
 }
+
+const CheckRegistration registered("instances", checkInstances);

@@ -1,9 +1,10 @@
 // Thousands of instance lives, one after another: each is created, opened,
 // switched on, given one block, switched off and closed. Far more than a
 // host session does; resources a life does not give back run out here.
-#include "blockrun.h"
-#include "checks.h"
-#include "runningeffect.h"
+#include "fxhost/checks/blockrun.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/runningeffect.h"
 
 namespace {
 constexpr int kLives = 2000;
@@ -19,3 +20,5 @@ std::string checkLives(const PluginLibrary& library, Findings& findings) {
     return std::to_string(kLives) + " instances, one after another, each switched on, given a " +
            "block and closed";
 }
+
+const CheckRegistration registered("lives", checkLives);

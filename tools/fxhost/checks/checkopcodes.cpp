@@ -4,10 +4,11 @@
 // texts get the buffers hosts pass; the plug-in must answer each without
 // crashing, without writing outside what it was given and with answers
 // hosts can use. Editor opcodes need a window, which fxhost has not.
-#include "checks.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
-#include "hostrecords.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/checks/hostrecords.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 #include <clipfx/audioeffectx.h>
 #include <clipfx/opcodes.h>
 #include <clipfx/speakers.h>
@@ -188,3 +189,5 @@ std::string checkOpcodes(const PluginLibrary& library, Findings& findings) {
     return std::string("every opcode hosts send answered while off and on, effClose last") +
            (record.flags & effFlagsHasEditor ? "; the editor was not checked: no window" : "");
 }
+
+const CheckRegistration registered("opcodes", checkOpcodes);

@@ -4,10 +4,11 @@
 // it reads back as itself, so that a saved session restores.
 #include <cmath>
 
-#include "checks.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
-#include "names.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/names.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 
 namespace {
 // How far a value set again may stray from itself: room for a plug-in that
@@ -58,3 +59,5 @@ std::string checkParameters(const PluginLibrary& library, Findings& findings) {
            " set to 0, 0.25, 0.5, 1 and 0.75, read back and set again" +
            (stepped ? "; " + std::to_string(stepped) + " read back a nearest step" : "");
 }
+
+const CheckRegistration registered("parameters", checkParameters);

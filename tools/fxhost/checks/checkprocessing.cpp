@@ -7,9 +7,10 @@
 // on) and given silence: non-finite output there means the plug-in stays
 // broken until it is reloaded, which hosts live with (their inputs are
 // finite), so it is a warning.
-#include "blockrun.h"
-#include "checks.h"
-#include "runningeffect.h"
+#include "fxhost/checks/blockrun.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/runningeffect.h"
 #include <clipfx/opcodes.h>
 
 namespace {
@@ -73,3 +74,5 @@ std::string checkProcessing(const PluginLibrary& library, Findings& findings) {
            (doubles ? " and processDoubleReplacing" : "") +
            "; silence again after a reset that followed non-finite input";
 }
+
+const CheckRegistration registered("processing", checkProcessing);

@@ -13,9 +13,10 @@
 #include <random>
 #include <vector>
 
-#include "channels.h"
-#include "checks.h"
-#include "runningeffect.h"
+#include "fxhost/channels.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/runningeffect.h"
 
 namespace {
 constexpr VstInt32 kBlockSizes[] = {32, 256, kCheckMaxBlock};
@@ -79,3 +80,5 @@ std::string checkRealtime(const PluginLibrary& library, Findings& findings) {
     }
     return detail;
 }
+
+const CheckRegistration registered("realtime", checkRealtime);

@@ -9,12 +9,13 @@
 #include <map>
 #include <random>
 
-#include "automation.h"
-#include "channels.h"
-#include "checks.h"
-#include "layout.h"
-#include "rtwatch.h"
-#include "runningeffect.h"
+#include "fxhost/channels.h"
+#include "fxhost/checks/automation.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/checks/layout.h"
+#include "fxhost/rtwatch/rtwatch.h"
+#include "fxhost/runningeffect.h"
 #include <clipfx/opcodes.h>
 
 namespace {
@@ -117,3 +118,5 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
            " blocks of processReplacing" + (doubles ? ", processDoubleReplacing" : "") +
            (steady.empty() ? "" : " and setParameter and getParameter on the audio thread");
 }
+
+const CheckRegistration registered("realtime safety", checkRealtimeSafety);

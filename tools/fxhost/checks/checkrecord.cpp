@@ -1,9 +1,10 @@
 // The record as the entry hands it over: magic, counts, entries and flags.
 #include <cstdio>
 
-#include "checks.h"
-#include "hostrecorder.h"
-#include "names.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/names.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {
@@ -64,3 +65,5 @@ std::string checkRecord(const PluginLibrary& library, Findings& findings) {
            ", numOutputs " + std::to_string(fields.numOutputs) + ", flags " +
            flagNames(fields.flags);
 }
+
+const CheckRegistration registered("record", checkRecord);

@@ -16,11 +16,12 @@
 #include <random>
 #include <vector>
 
-#include "checks.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
-#include "names.h"
-#include "parametervalues.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/checks/parametervalues.h"
+#include "fxhost/names.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {
@@ -153,3 +154,5 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
            std::to_string(count) + " parameters as a host shows them in a new instance" +
            (deterministic ? ", and the sound" : "");
 }
+
+const CheckRegistration registered("state", checkState);

@@ -1,32 +1,20 @@
-// The table of checks fxhost check runs, in their order: fxhost reads their
-// names and levels, the probe runs them by name.
+// The check functions the probe runs, by their names in the catalog
+// (catalog/checkcatalog.h). Each check's source file registers its own,
+// beside its definition:
+//
+//   const CheckRegistration registered("record", checkRecord);
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "checks.h"
+#include "fxhost/checks/checks.h"
 
-// How far the checks go. host: what every host does to a plug-in, in the
-// order, from the threads and at the rates hosts use; every host's behaviour
-// passes it. stress: beyond that as well: calls no host makes, a null host
-// callback, parameters hammered from a second thread, thousands of lives.
-enum class CheckLevel { host, stress };
-
-// The level's name, as fxhost takes it and sends it to the probe.
-const char* levelName(CheckLevel level);
-// The level of that name; throws HostError for any other.
-CheckLevel levelNamed(const std::string& name);
-
-struct NamedCheck {
-    const char* name;
-    // What it does, in a line, for --list.
-    const char* description;
-    CheckFunction run;
-    // The lowest level that runs the check.
-    CheckLevel level;
+struct CheckRegistration {
+    CheckRegistration(const char* name, CheckFunction run);
 };
 
-const std::vector<NamedCheck>& checkTable();
-// The check of that name, or null.
-const NamedCheck* findCheck(const std::string& name);
+// The function of the check of that name, or null.
+CheckFunction checkFunction(const std::string& name);
+// The names of every registered check, sorted.
+std::vector<std::string> registeredChecks();

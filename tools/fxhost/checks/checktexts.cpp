@@ -7,10 +7,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "checks.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
-#include "hostrecords.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/checks/hostrecords.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 #include <clipfx/textlimits.h>
 
@@ -104,3 +105,5 @@ std::string checkTexts(const PluginLibrary& library, Findings& findings) {
     return std::to_string(std::size(kTextOpcodes)) +
            " text opcodes within their limits, parameters initial, 0, 0.5 and 1";
 }
+
+const CheckRegistration registered("texts", checkTexts);

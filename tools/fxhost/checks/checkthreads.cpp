@@ -16,12 +16,13 @@
 #include <random>
 #include <thread>
 
-#include "automation.h"
-#include "blockrun.h"
-#include "checks.h"
-#include "hostrecords.h"
-#include "layout.h"
-#include "runningeffect.h"
+#include "fxhost/checks/automation.h"
+#include "fxhost/checks/blockrun.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/checks/hostrecords.h"
+#include "fxhost/checks/layout.h"
+#include "fxhost/runningeffect.h"
 #include <clipfx/opcodes.h>
 
 namespace {
@@ -135,3 +136,5 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
                               std::to_string(layoutCount)
                         : "");
 }
+
+const CheckRegistration registered("threads", checkThreads);

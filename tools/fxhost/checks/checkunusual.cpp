@@ -4,11 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "checks.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
-#include "hostrecords.h"
-#include "parametervalues.h"
+#include "fxhost/checks/checks.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/checks/hostrecords.h"
+#include "fxhost/checks/parametervalues.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {
@@ -74,3 +75,5 @@ std::string checkUnusualCalls(const PluginLibrary& library, Findings& findings) 
            " ignored; deprecated, offline" + (hasEditor ? "" : ", editor") +
            " and unknown opcodes up to " + std::to_string(kLastUnknown) + " answered";
 }
+
+const CheckRegistration registered("unusual calls", checkUnusualCalls);

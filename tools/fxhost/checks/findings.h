@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "checkfailure.h"
-#include "checksettings.h"
+#include "fxhost/checks/checkfailure.h"
+#include "fxhost/protocol/checksettings.h"
 
 class Findings {
 public:

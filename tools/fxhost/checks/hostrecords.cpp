@@ -1,4 +1,4 @@
-#include "hostrecords.h"
+#include "fxhost/checks/hostrecords.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "guarded.h"
-#include "hostedeffect.h"
+#include "fxhost/checks/guarded.h"
+#include "host/hostedeffect.h"
 #include <clipfx/aeffect.h>
 
 // Room for any record the interface passes whose layout fxhost does not

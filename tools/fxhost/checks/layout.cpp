@@ -1,10 +1,10 @@
-#include "layout.h"
+#include "fxhost/checks/layout.h"
 
 #include <algorithm>
 
-#include "checks.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
+#include "fxhost/checks/checks.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "findings.h"
-#include "pluginlibrary.h"
+#include "fxhost/checks/findings.h"
+#include "host/pluginlibrary.h"
 
 // Whether each parameter, by index, rebuilds the layout; found on an
 // instance of its own, opened and off.

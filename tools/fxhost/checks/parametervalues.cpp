@@ -1,4 +1,4 @@
-#include "parametervalues.h"
+#include "fxhost/checks/parametervalues.h"
 
 std::vector<float> parameterValues(const HostedEffect& effect) {
     std::vector<float> values;

@@ -3,6 +3,6 @@
 
 #include <vector>
 
-#include "hostedeffect.h"
+#include "host/hostedeffect.h"
 
 std::vector<float> parameterValues(const HostedEffect& effect);

@@ -1,14 +1,14 @@
-#include "check.h"
+#include "fxhost/cli/check.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 
-#include "checktable.h"
-#include "probeclient.h"
-#include "shellwords.h"
+#include "fxhost/catalog/checkcatalog.h"
+#include "fxhost/client/probeclient.h"
+#include "fxhost/protocol/usageerror.h"
+#include "fxhost/report/shellwords.h"
 
 namespace {
 bool listed(const std::vector<std::string>& names, const char* name) {
@@ -17,16 +17,16 @@ bool listed(const std::vector<std::string>& names, const char* name) {
 
 // The checks of the level asked for, or those named with --only whatever
 // their level (naming one asks for it), less those named with --skip.
-std::vector<const NamedCheck*> chosenChecks(const CheckOptions& options) {
-    std::vector<const NamedCheck*> chosen;
-    for (const NamedCheck& named : checkTable()) {
+std::vector<const CatalogCheck*> chosenChecks(const CheckOptions& options) {
+    std::vector<const CatalogCheck*> chosen;
+    for (const CatalogCheck& named : checkCatalog()) {
         const bool wanted =
             options.only.empty() ? named.level <= options.level : listed(options.only, named.name);
         if (wanted && !listed(options.skip, named.name)) {
             chosen.push_back(&named);
         }
     }
-    if (chosen.empty()) throw std::invalid_argument("--only and --skip leave no check to run");
+    if (chosen.empty()) throw UsageError("--only and --skip leave no check to run");
     return chosen;
 }
 
@@ -52,26 +52,14 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 } // namespace
 
-std::vector<std::string> checkNames() {
-    std::vector<std::string> names;
-    for (const NamedCheck& named : checkTable()) names.emplace_back(named.name);
-    return names;
-}
-
-void listChecks() {
-    for (const NamedCheck& named : checkTable()) {
-        std::printf("%-17s %s\n", named.name, named.description);
-    }
-}
-
 bool check(const std::string& plugin, const CheckOptions& options) {
-    const std::vector<const NamedCheck*> chosen = chosenChecks(options);
+    const std::vector<const CatalogCheck*> chosen = chosenChecks(options);
     ReportFiles reportFiles(options.reports);
     const PluginProbe probe(plugin, options.probeFolders);
     std::vector<std::string> names;
-    for (const NamedCheck* named : chosen) names.emplace_back(named->name);
+    for (const CatalogCheck* named : chosen) names.emplace_back(named->name);
     CheckLevel level = options.level;
-    for (const NamedCheck* named : chosen) level = std::max(level, named->level);
+    for (const CatalogCheck* named : chosen) level = std::max(level, named->level);
     const std::vector<probe::Line> fields{{probe::kLevel, {levelName(level)}},
                                           {probe::kStrict, {options.settings.strict ? "1" : "0"}},
                                           {probe::kSeed, {std::to_string(options.settings.seed)}}};
@@ -95,7 +83,7 @@ bool check(const std::string& plugin, const CheckOptions& options) {
                         options.settings.seed);
             heading = true;
         }
-        const NamedCheck& named = *chosen[index];
+        const CatalogCheck& named = *chosen[index];
         ReportCase& c = report.cases.emplace_back();
         c.name = named.name;
         c.level = result.level;
@@ -113,7 +101,7 @@ bool check(const std::string& plugin, const CheckOptions& options) {
         }
         std::printf("%s  %-17s %s\n", levelText(result.level), named.name, line.c_str());
         std::fflush(stdout);
-        if (&named == &checkTable().front() && result.level == Level::fail) {
+        if (&named == &checkCatalog().front() && result.level == Level::fail) {
             std::printf("the record is unusable, so the other checks were not run\n");
             return false;
         }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "checksettings.h"
-#include "checktable.h"
-#include "reportfiles.h"
+#include "fxhost/catalog/checkcatalog.h"
+#include "fxhost/cli/reportfiles.h"
+#include "fxhost/protocol/checksettings.h"
 
 struct CheckOptions {
     // Strictness and seed, handed to every check.
@@ -29,13 +29,7 @@ struct CheckOptions {
     std::vector<std::string> arguments;
 };
 
-// The checks' names, in the order they run.
-std::vector<std::string> checkNames();
-
-// Prints each check's name and a line on what it does.
-void listChecks();
-
 // Prints the report and writes the report files asked for; answers whether
 // no check failed. Throws PluginLoadError when the library cannot be loaded
-// as a plug-in, std::invalid_argument when the options leave no check to run.
+// as a plug-in, UsageError when the options leave no check to run.
 bool check(const std::string& plugin, const CheckOptions& options);

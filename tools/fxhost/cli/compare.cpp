@@ -1,15 +1,15 @@
-#include "compare.h"
+#include "fxhost/cli/compare.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include "audiosource.h"
-#include "comparison.h"
-#include "hosterror.h"
-#include "names.h"
-#include "probeclient.h"
+#include "fxhost/audio/audiosource.h"
+#include "fxhost/cli/comparison.h"
+#include "fxhost/client/probeclient.h"
+#include "fxhost/names.h"
+#include "host/hosterror.h"
 
 namespace {
 // Displays are read at 0, 0.1, ... 1; renders are made with one parameter at

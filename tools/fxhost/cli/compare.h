@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reportfiles.h"
+#include "fxhost/cli/reportfiles.h"
 
 struct CompareOptions {
     std::string a;

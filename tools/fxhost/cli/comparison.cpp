@@ -1,4 +1,4 @@
-#include "comparison.h"
+#include "fxhost/cli/comparison.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "names.h"
+#include "fxhost/names.h"
 
 namespace {
 const std::string kNone = "none";

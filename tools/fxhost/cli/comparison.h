@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "probeclient.h"
+#include "fxhost/client/probeclient.h"
 
 struct Difference {
     std::string where;

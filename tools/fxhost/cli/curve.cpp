@@ -1,15 +1,15 @@
-#include "curve.h"
+#include "fxhost/cli/curve.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "hosterror.h"
-#include "names.h"
-#include "outputfile.h"
-#include "probeclient.h"
-#include "svgplot.h"
+#include "fxhost/audio/svgplot.h"
+#include "fxhost/cli/outputfile.h"
+#include "fxhost/client/probeclient.h"
+#include "fxhost/names.h"
+#include "host/hosterror.h"
 
 namespace {
 // Input levels measured, evenly spaced from -1 to +1 with 0 among them.

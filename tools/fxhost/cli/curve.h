@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "parametersetting.h"
+#include "fxhost/protocol/parametersetting.h"
 
 struct CurveOptions {
     std::string plugin;

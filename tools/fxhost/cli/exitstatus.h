@@ -13,7 +13,8 @@ enum ExitStatus : int {
     // The plug-in cannot be loaded: its file is missing, it is no loadable
     // library, it exports no entry, or loading it crashed or hung.
     kExitNotLoadable = 3,
-    // Any other error, such as a file that cannot be read or written.
+    // Any other error, such as a file that cannot be read or written, or a
+    // probe reply that breaks the protocol.
     kExitError = 4,
 };
 

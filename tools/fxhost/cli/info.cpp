@@ -1,11 +1,11 @@
-#include "info.h"
+#include "fxhost/cli/info.h"
 
 #include <array>
 #include <cstdio>
 #include <vector>
 
-#include "names.h"
-#include "probeclient.h"
+#include "fxhost/client/probeclient.h"
+#include "fxhost/names.h"
 
 namespace {
 void field(const char* name, const std::string& value) {

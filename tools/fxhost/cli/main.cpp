@@ -4,16 +4,19 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
-#include <stdexcept>
 
-#include "check.h"
-#include "compare.h"
-#include "curve.h"
-#include "exitstatus.h"
-#include "hosterror.h"
-#include "info.h"
-#include "render.h"
+#include "fxhost/cli/check.h"
+#include "fxhost/cli/checklist.h"
+#include "fxhost/cli/compare.h"
+#include "fxhost/cli/curve.h"
+#include "fxhost/cli/exitstatus.h"
+#include "fxhost/cli/info.h"
+#include "fxhost/cli/render.h"
+#include "fxhost/protocol/protocol.h"
+#include "fxhost/protocol/usageerror.h"
+#include "host/hosterror.h"
 
 namespace {
 // A positional that takes a range of values, such as render's "[IN] OUT",
@@ -137,8 +140,14 @@ int main(int argc, char** argv) {
                          "every run prints its seed)")
             ->type_name("N");
     addReportOptions(checkCommand, checkOptions.reports);
-    checkCommand->add_flag("--list", listChecksWanted, "name the checks, each with what it does")
+    checkCommand
+        ->add_flag("--list", listChecksWanted,
+                   "name the checks, each with what it does (with --json and no FILE: as JSON, "
+                   "each check's name, description and level)")
         ->excludes(pluginOption, onlyOption, skipOption, seedOption);
+    // --json's FILE may be left out, to ask --list for JSON.
+    CLI::Option* jsonOption = checkCommand->get_option("--json");
+    jsonOption->expected(0, 1);
 
     CompareOptions compareOptions;
     double tolerance = 0.0;
@@ -157,10 +166,16 @@ int main(int argc, char** argv) {
     addReportOptions(compareCommand, compareOptions.reports);
     compareOptions.arguments.assign(argv, argv + argc);
 
+    bool jsonWithoutFile = false;
     try {
         app.parse(argc, argv);
         if (*checkCommand && !listChecksWanted && checkPlugin.empty()) {
             throw CLI::RequiredError("PLUGIN");
+        }
+        jsonWithoutFile = jsonOption->count() > 0 && checkOptions.reports.json.empty();
+        if (*checkCommand && !listChecksWanted && jsonWithoutFile) {
+            throw CLI::ArgumentMismatch::TypedAtLeast(jsonOption->get_name(), 1,
+                                                      jsonOption->get_type_name());
         }
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? kExitDone : kExitUsage;
@@ -184,9 +199,11 @@ int main(int argc, char** argv) {
             curveOptions.settings = parameterSettings(curveParameters);
             curve(curveOptions);
         }
-        if (*checkCommand && listChecksWanted) listChecks();
+        if (*checkCommand && listChecksWanted) jsonWithoutFile ? listChecksJson() : listChecks();
         if (*checkCommand && !listChecksWanted) {
-            checkOptions.level = levelNamed(checkLevel);
+            const std::optional<CheckLevel> level = levelNamed(checkLevel);
+            if (!level) throw UsageError("there is no check level named " + checkLevel);
+            checkOptions.level = *level;
             checkOptions.settings.seed = seedOption->count() > 0 ? seed : std::random_device{}();
             return check(checkPlugin, checkOptions) ? kExitDone : kExitCheckFailed;
         }
@@ -197,9 +214,12 @@ int main(int argc, char** argv) {
     } catch (const PluginLoadError& error) {
         std::fprintf(stderr, "fxhost: %s\n", error.what());
         return kExitNotLoadable;
-    } catch (const std::invalid_argument& error) {
+    } catch (const UsageError& error) {
         std::fprintf(stderr, "fxhost: %s\n", error.what());
         return kExitUsage;
+    } catch (const probe::ProtocolError& error) {
+        std::fprintf(stderr, "fxhost: the probe's reply breaks the protocol: %s\n", error.what());
+        return kExitError;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "fxhost: %s\n", error.what());
         return kExitError;

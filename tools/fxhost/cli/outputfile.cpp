@@ -1,4 +1,4 @@
-#include "outputfile.h"
+#include "fxhost/cli/outputfile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "hosterror.h"
+#include "host/hosterror.h"
 
 namespace {
 std::string systemError() { return std::strerror(errno); }

@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "fxhost/cli/progress.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -1,15 +1,15 @@
-#include "render.h"
+#include "fxhost/cli/render.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "audiosource.h"
-#include "hosterror.h"
-#include "outputfile.h"
-#include "probeclient.h"
-#include "progress.h"
-#include "soundfile.h"
+#include "fxhost/audio/audiosource.h"
+#include "fxhost/audio/soundfile.h"
+#include "fxhost/cli/outputfile.h"
+#include "fxhost/cli/progress.h"
+#include "fxhost/client/probeclient.h"
+#include "host/hosterror.h"
 
 namespace {
 // Files longer than this many seconds show their progress.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parametersetting.h"
+#include "fxhost/protocol/parametersetting.h"
 
 struct RenderOptions {
     std::string plugin;

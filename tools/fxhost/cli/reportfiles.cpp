@@ -1,10 +1,10 @@
-#include "reportfiles.h"
+#include "fxhost/cli/reportfiles.h"
 
 #include <fstream>
 
-#include "hosterror.h"
-#include "jsonreport.h"
-#include "junitreport.h"
+#include "fxhost/report/jsonreport.h"
+#include "fxhost/report/junitreport.h"
+#include "host/hosterror.h"
 
 namespace {
 template <typename Writer>

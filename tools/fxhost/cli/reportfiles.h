@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "outputfile.h"
-#include "report.h"
+#include "fxhost/cli/outputfile.h"
+#include "fxhost/report/report.h"
 
 struct ReportPaths {
     std::string junit;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "level.h"
+#include "fxhost/report/level.h"
 
 struct CheckResult {
     Level level;

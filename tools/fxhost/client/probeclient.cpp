@@ -1,11 +1,12 @@
-#include "probeclient.h"
+#include "fxhost/client/probeclient.h"
 
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
-#include "hosterror.h"
-#include "probejob.h"
+#include "fxhost/client/probejob.h"
+#include "fxhost/protocol/usageerror.h"
+#include "host/hosterror.h"
 
 namespace {
 // What the probe says names the library as the probe sees it; the user sees
@@ -43,7 +44,7 @@ bool says(const ProbeOutcome& outcome, const char* name) {
 }
 
 // Answers the lines of a probe run; throws when the probe did not end with
-// "done": PluginLoadError when it found no plug-in, std::invalid_argument when
+// "done": PluginLoadError when it found no plug-in, UsageError when
 // the request asked for what the plug-in has not, HostError otherwise.
 const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,
                                                  const std::string& plugin,
@@ -54,7 +55,7 @@ const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const Prob
         throw PluginLoadError(replaced(outcome.endingValue, seen, plugin));
     }
     if (outcome.ending == probe::kError && says(outcome, probe::kUnusable)) {
-        throw std::invalid_argument(replaced(outcome.endingValue, seen, plugin));
+        throw UsageError(replaced(outcome.endingValue, seen, plugin));
     }
     if (outcome.ending == probe::kError) {
         throw HostError(replaced(outcome.endingValue, seen, plugin));
@@ -98,7 +99,7 @@ CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const 
     const std::string seen = job.probePath(plugin);
     std::optional<double> seconds;
     for (const probe::Line& line : outcome.lines) {
-        if (line.name == probe::kSeconds) seconds = std::stod(line.value());
+        if (line.name == probe::kSeconds) seconds = probe::realNumber(line.value());
         if (line.name != probe::kResult) continue;
         const Level level = line.value(0) == "pass"   ? Level::pass
                             : line.value(0) == "warn" ? Level::warn
@@ -151,16 +152,19 @@ PluginInfo PluginProbe::info(const InfoRequest& infoRequest) const {
     addSettings(fields, infoRequest.settings);
     PluginInfo info;
     for (const probe::Line& line : completed(job, plugin, fields, 0)) {
-        if (line.name == probe::kRecord) info.record[line.value(0)] = std::stoll(line.value(1));
-        if (line.name == probe::kNumber) info.numbers[line.value(0)] = std::stoll(line.value(1));
+        if (line.name == probe::kRecord)
+            info.record[line.value(0)] = probe::wholeNumber(line.value(1));
+        if (line.name == probe::kNumber)
+            info.numbers[line.value(0)] = probe::wholeNumber(line.value(1));
         if (line.name == probe::kText) info.texts[line.value(0)] = line.value(1);
         if (line.name == probe::kParameter) info.parameters.push_back(parameterOf(line));
         if (line.name == probe::kDisplay) {
-            info.displays.push_back({std::stoi(line.value(0)), probe::floatOfBits(line.value(1)),
-                                     line.value(2), line.value(3)});
+            info.displays.push_back({static_cast<int>(probe::wholeNumber(line.value(0))),
+                                     probe::floatOfBits(line.value(1)), line.value(2),
+                                     line.value(3)});
         }
         if (line.name == probe::kProgram) {
-            info.programs.push_back({std::stoll(line.value(1)), line.value(2)});
+            info.programs.push_back({probe::wholeNumber(line.value(1)), line.value(2)});
         }
         if (line.name == probe::kChunk) {
             info.chunks[line.value(0)] = probe::bytesOfHex(line.value(1));
@@ -190,7 +194,7 @@ RenderResult PluginProbe::render(const RenderRequest& renderRequest) const {
     addSettings(fields, renderRequest.settings);
     const auto progress = [&](const probe::Line& line) {
         if (line.name == probe::kProgress && renderRequest.progress) {
-            renderRequest.progress(std::stoll(line.value()));
+            renderRequest.progress(probe::wholeNumber(line.value()));
         }
     };
     RenderResult result;
@@ -200,9 +204,9 @@ RenderResult PluginProbe::render(const RenderRequest& renderRequest) const {
         }
         if (line.name == probe::kParameter) result.parameters.push_back(parameterOf(line));
         if (line.name == probe::kRendered) {
-            result.frames = std::stoll(line.value(0));
-            result.outputs = std::stoi(line.value(1));
-            result.seconds = std::stod(line.value(2));
+            result.frames = probe::wholeNumber(line.value(0));
+            result.outputs = static_cast<int>(probe::wholeNumber(line.value(1)));
+            result.seconds = probe::realNumber(line.value(2));
         }
     }
     const File output(std::fopen(job.file("output").c_str(), "rb"));

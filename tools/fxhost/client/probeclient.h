@@ -11,9 +11,9 @@
 // Each call is one probe process: it loads the library afresh, so calls do not
 // share state. A crash, a hang past the time limit or a refusal of the
 // plug-in throws HostError with a message that names it, and fxhost goes on;
-// a library that is no plug-in of its target throws PluginLoadError, and a
+// a library that is no plug-in of its target throws PluginLoadError, a
 // request for what the plug-in has not (a parameter index past its last)
-// std::invalid_argument.
+// UsageError, and a reply that does not keep the protocol ProtocolError.
 #pragma once
 
 #include <functional>
@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "checkresult.h"
-#include "parametersetting.h"
-#include "protocol.h"
-#include "runner.h"
+#include "fxhost/client/checkresult.h"
+#include "fxhost/client/runner.h"
+#include "fxhost/protocol/parametersetting.h"
+#include "fxhost/protocol/protocol.h"
 
 struct ParameterInfo {
     float value;

@@ -1,4 +1,4 @@
-#include "probejob.h"
+#include "fxhost/client/probejob.h"
 
 #include <cctype>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "hosterror.h"
+#include "host/hosterror.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "protocol.h"
-#include "runner.h"
+#include "fxhost/client/runner.h"
+#include "fxhost/protocol/protocol.h"
 
 // What came back from one run.
 struct ProbeOutcome {

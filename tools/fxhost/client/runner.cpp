@@ -1,11 +1,11 @@
-#include "runner.h"
+#include "fxhost/client/runner.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "hosterror.h"
+#include "host/hosterror.h"
 
 namespace fs = std::filesystem;
 

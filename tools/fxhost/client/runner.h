@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "target.h"
+#include "fxhost/client/target.h"
 
 struct ProbeProgram {
     Target target;

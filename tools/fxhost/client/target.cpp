@@ -1,11 +1,11 @@
-#include "target.h"
+#include "fxhost/client/target.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#include "hosterror.h"
+#include "host/hosterror.h"
 
 namespace {
 // ELF: e_ident's class at 4, e_machine at 18.

@@ -1,11 +1,13 @@
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "checktable.h"
-#include "commands.h"
-#include "hosterror.h"
-#include "reply.h"
+#include "fxhost/catalog/checkcatalog.h"
+#include "fxhost/checks/checktable.h"
+#include "fxhost/probe/commands.h"
+#include "fxhost/probe/reply.h"
+#include "host/hosterror.h"
 
 namespace probe {
 namespace {
@@ -13,12 +15,14 @@ void replyStep(const std::string& step) { reply(kStep, {step}); }
 } // namespace
 
 void check(const Request& request) {
-    const NamedCheck* named = findCheck(request.field(kCheck));
-    if (!named) throw HostError("the probe has no check named " + request.field(kCheck));
-    const CheckLevel level = levelNamed(request.field(kLevel));
-    if (named->level > level) {
+    const CatalogCheck* named = findCheck(request.field(kCheck));
+    const CheckFunction run = checkFunction(request.field(kCheck));
+    if (!named || !run) throw HostError("the probe has no check named " + request.field(kCheck));
+    const std::optional<CheckLevel> level = levelNamed(request.field(kLevel));
+    if (!level) throw HostError("there is no check level named " + request.field(kLevel));
+    if (named->level > *level) {
         throw HostError(std::string("the check ") + named->name + " runs at level " +
-                        levelName(named->level) + ", above the level " + levelName(level) +
+                        levelName(named->level) + ", above the level " + levelName(*level) +
                         " asked for");
     }
     CheckSettings settings;
@@ -32,7 +36,7 @@ void check(const Request& request) {
     };
     try {
         const PluginLibrary library(request.field(kPlugin));
-        const std::string detail = named->run(library, findings);
+        const std::string detail = run(library, findings);
         const std::string warnings = findings.warnings();
         replySeconds();
         if (!warnings.empty()) {

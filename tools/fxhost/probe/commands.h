@@ -2,7 +2,7 @@
 // HostError when the plug-in cannot serve it.
 #pragma once
 
-#include "request.h"
+#include "fxhost/probe/request.h"
 
 namespace probe {
 

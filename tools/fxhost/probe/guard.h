@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "watchdog.h"
+#include "fxhost/probe/watchdog.h"
 
 namespace probe {
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <unistd.h>
 
-#include "guard.h"
-#include "reply.h"
+#include "fxhost/probe/guard.h"
+#include "fxhost/probe/reply.h"
 
 namespace probe {
 namespace {

@@ -8,8 +8,8 @@
 #include <io.h>
 #include <windows.h>
 
-#include "guard.h"
-#include "reply.h"
+#include "fxhost/probe/guard.h"
+#include "fxhost/probe/reply.h"
 
 namespace probe {
 namespace {

@@ -1,10 +1,10 @@
 #include <vector>
 
-#include "commands.h"
-#include "hostedeffect.h"
-#include "hostrecorder.h"
-#include "parametersetting.h"
-#include "reply.h"
+#include "fxhost/applysettings.h"
+#include "fxhost/probe/commands.h"
+#include "fxhost/probe/reply.h"
+#include "host/hostedeffect.h"
+#include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
 namespace probe {

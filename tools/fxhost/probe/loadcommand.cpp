@@ -1,5 +1,5 @@
-#include "commands.h"
-#include "pluginlibrary.h"
+#include "fxhost/probe/commands.h"
+#include "host/pluginlibrary.h"
 
 namespace probe {
 

@@ -1,19 +1,21 @@
 // The probe: loads a plug-in library of this target and makes the host calls
-// fxhost asks for, answering in the protocol of protocol.h. fxhost runs it,
+// fxhost asks for, answering in the protocol of protocol/protocol.h. fxhost runs it,
 // one process per request; to hold a check in a debugger, run the probe under
 // one with a request file of your own.
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
 
-#include "commands.h"
-#include "guard.h"
-#include "hosterror.h"
-#include "reply.h"
+#include "fxhost/probe/commands.h"
+#include "fxhost/probe/guard.h"
+#include "fxhost/probe/reply.h"
+#include "fxhost/protocol/usageerror.h"
+#include "host/hosterror.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s REQUEST REPLY (fxhost runs it; see protocol.h)\n", argv[0]);
+        std::fprintf(stderr, "usage: %s REQUEST REPLY (fxhost runs it; see protocol/protocol.h)\n",
+                     argv[0]);
         return 2;
     }
     if (!probe::openReply(argv[2])) {
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     } catch (const PluginLoadError& error) {
         probe::reply(probe::kUnloadable);
         probe::reply(probe::kError, {error.what()});
-    } catch (const std::invalid_argument& error) {
+    } catch (const UsageError& error) {
         probe::reply(probe::kUnusable);
         probe::reply(probe::kError, {error.what()});
     } catch (const std::exception& error) {

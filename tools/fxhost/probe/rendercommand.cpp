@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "channels.h"
-#include "commands.h"
-#include "hosterror.h"
-#include "parametersetting.h"
-#include "reply.h"
-#include "runningeffect.h"
+#include "fxhost/channels.h"
+#include "fxhost/probe/commands.h"
+#include "fxhost/probe/reply.h"
+#include "fxhost/protocol/parametersetting.h"
+#include "fxhost/runningeffect.h"
+#include "host/hosterror.h"
 #include <clipfx/opcodes.h>
 
 namespace probe {

@@ -1,9 +1,9 @@
-#include "reply.h"
+#include "fxhost/probe/reply.h"
 
 #include <cstring>
 #include <fcntl.h>
 
-#include "protocol.h"
+#include "fxhost/protocol/protocol.h"
 
 #if defined(_WIN32)
 #include <io.h>

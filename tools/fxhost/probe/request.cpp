@@ -1,9 +1,10 @@
-#include "request.h"
+#include "fxhost/probe/request.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
-#include "hosterror.h"
+#include "host/hosterror.h"
 
 namespace probe {
 
@@ -31,7 +32,7 @@ const std::string& Request::field(const char* name) const {
 
 long long Request::number(const char* name, long long fallback) const {
     const std::string& text = field(name);
-    return text.empty() ? fallback : std::stoll(text);
+    return text.empty() ? fallback : wholeNumber(text);
 }
 
 std::vector<const Line*> Request::all(const char* name) const {
@@ -45,7 +46,7 @@ std::vector<const Line*> Request::all(const char* name) const {
 std::vector<ParameterSetting> parameterSettings(const Request& request) {
     std::vector<ParameterSetting> settings;
     for (const Line* line : request.all(kParam)) {
-        settings.push_back({static_cast<VstInt32>(std::stol(line->value(0))),
+        settings.push_back({static_cast<std::int32_t>(wholeNumber(line->value(0))),
                             floatOfBits(line->value(1)), line->value(2)});
     }
     return settings;

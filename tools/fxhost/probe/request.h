@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "parametersetting.h"
-#include "protocol.h"
+#include "fxhost/protocol/parametersetting.h"
+#include "fxhost/protocol/protocol.h"
 
 namespace probe {
 

@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "hosterror.h"
-#include "selfspawn.h"
+#include "fxhost/probe/selfspawn.h"
+#include "host/hosterror.h"
 
 extern char** environ;
 

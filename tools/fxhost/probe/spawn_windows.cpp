@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "hosterror.h"
-#include "selfspawn.h"
+#include "fxhost/probe/selfspawn.h"
+#include "host/hosterror.h"
 
 namespace probe {
 

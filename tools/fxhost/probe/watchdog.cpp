@@ -1,4 +1,4 @@
-#include "watchdog.h"
+#include "fxhost/probe/watchdog.h"
 
 #include <chrono>
 

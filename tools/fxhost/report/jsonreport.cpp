@@ -1,8 +1,8 @@
-#include "jsonreport.h"
+#include "fxhost/report/jsonreport.h"
 
 #include <nlohmann/json.hpp>
 
-#include "timestamp.h"
+#include "fxhost/report/timestamp.h"
 
 namespace {
 // Keys in the order the layout documents them.

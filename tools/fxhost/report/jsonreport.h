@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "report.h"
+#include "fxhost/report/report.h"
 
 // The version of the layout writeJsonReport writes.
 constexpr int kJsonReportVersion = 1;

@@ -1,4 +1,4 @@
-#include "junitreport.h"
+#include "fxhost/report/junitreport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <pugixml.hpp>
 #include <unistd.h>
 
-#include "shellwords.h"
-#include "timestamp.h"
-#include "xmltext.h"
+#include "fxhost/report/shellwords.h"
+#include "fxhost/report/timestamp.h"
+#include "fxhost/report/xmltext.h"
 
 namespace {
 std::string seconds(double value) {

@@ -7,6 +7,6 @@
 
 #include <ostream>
 
-#include "report.h"
+#include "fxhost/report/report.h"
 
 void writeJunitReport(std::ostream& out, const Report& report);

@@ -1,4 +1,4 @@
-#include "level.h"
+#include "fxhost/report/level.h"
 
 const char* levelText(Level level) noexcept {
     switch (level) {

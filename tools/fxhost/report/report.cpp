@@ -1,4 +1,4 @@
-#include "report.h"
+#include "fxhost/report/report.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "level.h"
+#include "fxhost/report/level.h"
 
 struct ReportCase {
     std::string name;

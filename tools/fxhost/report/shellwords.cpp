@@ -1,4 +1,4 @@
-#include "shellwords.h"
+#include "fxhost/report/shellwords.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "timestamp.h"
+#include "fxhost/report/timestamp.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "xmltext.h"
+#include "fxhost/report/xmltext.h"
 
 namespace {
 constexpr const char* kReplacement = "\xEF\xBF\xBD";

@@ -16,7 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "watched.h"
+#include "fxhost/rtwatch/watched.h"
 
 namespace {
 // The next definition of name after the executable's. Condition variables
@@ -41,6 +41,17 @@ bool takesMode(int flags) { return (flags & O_CREAT) || (flags & O_TMPFILE) == O
         original.store(symbol, std::memory_order_relaxed);                                         \
     }                                                                                              \
     return reinterpret_cast<decltype(&::name)>(symbol)(__VA_ARGS__)
+
+// Declares mode: the mode argument that follows flags in the open function
+// it is used in, or 0 where the flags say none follows.
+#define DECLARE_MODE(flags)                                                                        \
+    mode_t mode = 0;                                                                               \
+    if (takesMode(flags)) {                                                                        \
+        va_list arguments;                                                                         \
+        va_start(arguments, flags);                                                                \
+        mode = va_arg(arguments, mode_t);                                                          \
+        va_end(arguments);                                                                         \
+    }
 
 extern "C" {
 
@@ -85,33 +96,15 @@ int usleep(useconds_t microseconds) { FORWARD(usleep, nullptr, microseconds); }
 unsigned int sleep(unsigned int seconds) { FORWARD(sleep, nullptr, seconds); }
 
 int open(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (takesMode(flags)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
+    DECLARE_MODE(flags);
     FORWARD(open, nullptr, path, flags, mode);
 }
 int open64(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (takesMode(flags)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
+    DECLARE_MODE(flags);
     FORWARD(open64, nullptr, path, flags, mode);
 }
 int openat(int folder, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (takesMode(flags)) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = va_arg(arguments, mode_t);
-        va_end(arguments);
-    }
+    DECLARE_MODE(flags);
     FORWARD(openat, nullptr, folder, path, flags, mode);
 }
 ssize_t read(int descriptor, void* buffer, size_t size) {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <new>
 
-#include "watched.h"
+#include "fxhost/rtwatch/watched.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 

@@ -2,8 +2,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "rtwatch.h"
-#include "watched.h"
+#include "fxhost/rtwatch/rtwatch.h"
+#include "fxhost/rtwatch/watched.h"
 
 namespace rtwatch {
 namespace {

@@ -40,10 +40,17 @@
 // of your own.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace probe {
+
+// A request or reply that does not keep the protocol, such as a number that
+// is none.
+struct ProtocolError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 constexpr const char* kName = "clipfx-probe";
 constexpr int kVersion = 1;
@@ -128,12 +135,17 @@ std::vector<Line> parseLines(const std::string& text);
 // The first line of both files.
 std::string greeting();
 
-// Bytes as two lowercase hexadecimal digits each, and back.
+// Bytes as two lowercase hexadecimal digits each, and back; hexadecimal of
+// an odd length or with another character throws ProtocolError.
 std::string hexOfBytes(const std::string& bytes);
 std::string bytesOfHex(const std::string& hex);
 
 // A float as its bits in hexadecimal, and back; exact both ways.
 std::string floatBits(float value);
 float floatOfBits(const std::string& text);
+
+// A value as a number: the whole text, or ProtocolError.
+long long wholeNumber(const std::string& text);
+double realNumber(const std::string& text);
 
 } // namespace probe

@@ -1,10 +1,30 @@
-#include "protocol.h"
+#include "fxhost/protocol/protocol.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace probe {
+namespace {
+// The whole text read by from_chars in that base, or ProtocolError naming
+// what was expected.
+template <typename T> T parsed(const std::string& text, int base, const char* expected) {
+    T value{};
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || error != std::errc() || stop != end) {
+        throw ProtocolError("expected " + std::string(expected) + ", not \"" + escaped(text) +
+                            "\"");
+    }
+    return value;
+}
+
+char byteOfHex(const std::string& digits) {
+    return static_cast<char>(parsed<unsigned char>(digits, 16, "two hexadecimal digits"));
+}
+} // namespace
 
 const std::string& Line::value(std::size_t index) const {
     static const std::string none;
@@ -49,7 +69,7 @@ std::string unescaped(const std::string& word) {
         } else if (kind == 'r') {
             text += '\r';
         } else if (kind == 'x' && k + 2 < word.size()) {
-            text += static_cast<char>(std::stoi(word.substr(k + 1, 2), nullptr, 16));
+            text += byteOfHex(word.substr(k + 1, 2));
             k += 2;
         } else {
             text += kind;
@@ -103,10 +123,9 @@ std::string hexOfBytes(const std::string& bytes) {
 }
 
 std::string bytesOfHex(const std::string& hex) {
+    if (hex.size() % 2 != 0) throw ProtocolError("hexadecimal bytes of an odd length");
     std::string bytes;
-    for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
-        bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
-    }
+    for (std::size_t k = 0; k < hex.size(); k += 2) bytes += byteOfHex(hex.substr(k, 2));
     return bytes;
 }
 
@@ -119,9 +138,24 @@ std::string floatBits(float value) {
 }
 
 float floatOfBits(const std::string& text) {
-    const auto bits = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+    const auto bits = parsed<std::uint32_t>(text, 16, "a float's bits in hexadecimal");
     float value = 0.0f;
     std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+long long wholeNumber(const std::string& text) {
+    return parsed<long long>(text, 10, "a whole number");
+}
+
+double realNumber(const std::string& text) {
+    // strtod, as from_chars for floating point is not in every standard
+    // library the probes are built with.
+    char* stop = nullptr;
+    const double value = std::strtod(text.c_str(), &stop);
+    if (text.empty() || stop != text.c_str() + text.size()) {
+        throw ProtocolError("expected a number, not \"" + escaped(text) + "\"");
+    }
     return value;
 }
 
