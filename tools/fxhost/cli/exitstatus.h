@@ -22,4 +22,5 @@ enum ExitStatus : int {
 constexpr const char* kExitStatusHelp =
     "exit status: 0 done (check: no check failed), 1 a check failed (compare: a difference), "
     "2 usage error, "
-    "3 plug-in not loadable, 4 other error (a file that cannot be read or written)";
+    "3 plug-in not loadable, 4 other error (a file that cannot be read or written, a broken probe "
+    "reply)";
