@@ -75,7 +75,7 @@ build_example() {
 registered_checks() {
     local name=$1 build=$2 tests
     tests=$(ctest --test-dir "$build" -N -R "^$name\\." | sed -n 's/^Total Tests: //p')
-    [[ $tests == "$("$fxhost" check --list | wc -l)" ]]
+    [[ $tests == "$("$fxhost" check --list --json | jq ".checks | length")" ]]
 }
 
 # The example NAME's ctest in BUILD holds one test per fxhost check, and passes.
