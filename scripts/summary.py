@@ -17,16 +17,18 @@ ROOT = Path(__file__).resolve().parent.parent
 TAIL = 25
 
 
-def junit_report(stage):
-    """The JUnit file the stage's test preset writes, in its build folder."""
+def junit_reports():
+    """The JUnit file each stage's test preset writes in its build folder, by stage."""
     presets = json.loads((ROOT / "CMakePresets.json").read_text(encoding="utf-8"))
-    test = next(p for p in presets["testPresets"] if p["name"] == stage)
-    return ROOT / "build" / test["configurePreset"] / test["output"]["outputJUnitFile"]
+    return {
+        test["name"]: ROOT / "build" / test["configurePreset"] / test["output"]["outputJUnitFile"]
+        for test in presets["testPresets"]
+        if "outputJUnitFile" in test.get("output", {})
+    }
 
 
-def count(stage, status):
+def count(stage, status, report):
     """Run, passed, failed, skipped and the failed tests' output of one stage."""
-    report = junit_report(stage)
     run = passed = failed = skipped = 0
     failures = []
     if report.is_file():
@@ -49,10 +51,11 @@ def count(stage, status):
 
 def main():
     stages_file, seconds = sys.argv[1], int(sys.argv[2])
+    reports = junit_reports()
     rows = []
     for line in Path(stages_file).read_text(encoding="utf-8").splitlines():
         stage, status, took = line.split("\t")
-        rows.append((stage, int(took), *count(stage, int(status))))
+        rows.append((stage, int(took), *count(stage, int(status), reports[stage])))
 
     for stage, _, _, _, _, _, failures in rows:
         for name, lines in failures:
