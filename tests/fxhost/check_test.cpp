@@ -5,6 +5,7 @@
 // fault passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -142,6 +143,16 @@ const Case kFaultCases[] = {
      {{"realtime safety", "*"}}},
 };
 
+// Each fault of the faulty test plug-in with a check that finds it, as the
+// fault's comment in its source names them.
+struct FaultCheck {
+    std::string fixture;
+    std::string check;
+};
+const FaultCheck kFaultChecks[] = {
+#include "tests/fxhost/faultchecks.inc"
+};
+
 // Designs that are legitimate: each passes, or warns where the check cannot
 // tell whether anything would be lost.
 const Case kQuirkCases[] = {
@@ -243,6 +254,47 @@ TEST(CheckTest, EachFaultGivesItsOwnLineAndTheOtherChecksPass) {
         SCOPED_TRACE(std::string(c.fixture) + ", " + c.check);
         verify(c, false);
         if (std::string(c.verdict) != c.strictVerdict && !focused()) verify(c, true);
+    }
+}
+
+// Whether the case expects that check to see its fault.
+bool expects(const Case& c, const std::string& check) {
+    return c.check == check || c.others.count(check) == 1;
+}
+
+// A fault without a row above is found by each check its source names, with a
+// FAIL under --strict, and passes every other check; the rows above agree with
+// the source on which checks see their fault.
+TEST(CheckTest, EachFaultIsFoundByTheChecksItsSourceNames) {
+    for (const FaultCheck& found : kFaultChecks) {
+        SCOPED_TRACE(found.fixture + ", " + found.check);
+        const CatalogCheck* check = findCheck(found.check);
+        ASSERT_NE(check, nullptr) << "no check of that name";
+        const bool hasRow =
+            std::any_of(std::begin(kFaultCases), std::end(kFaultCases), [&](const Case& c) {
+                return c.fixture == found.fixture && expects(c, found.check);
+            });
+        if (hasRow) continue;
+        std::map<std::string, std::string> others;
+        for (const FaultCheck& other : kFaultChecks) {
+            if (other.fixture == found.fixture && other.check != found.check) {
+                others[other.check] = "*";
+            }
+        }
+        verify({found.fixture.c_str(), levelName(check->level), found.check.c_str(), "FAIL", "FAIL",
+                "", others},
+               true);
+    }
+    for (const Case& c : kFaultCases) {
+        if (std::string(c.fixture).rfind("fault_", 0) != 0) continue;
+        std::size_t named = 0;
+        for (const FaultCheck& found : kFaultChecks) {
+            if (c.fixture == found.fixture) {
+                EXPECT_TRUE(expects(c, found.check)) << c.fixture << " is found by " << found.check;
+                named += expects(c, found.check) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(named, 1 + c.others.size()) << c.fixture << "'s source names other checks";
     }
 }
 
