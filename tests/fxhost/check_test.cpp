@@ -281,9 +281,14 @@ TEST(CheckTest, EachFaultIsFoundByTheChecksItsSourceNames) {
                 others[other.check] = "*";
             }
         }
-        verify({found.fixture.c_str(), levelName(check->level), found.check.c_str(), "FAIL", "FAIL",
-                "", others},
-               true);
+        const Case c{found.fixture.c_str(),
+                     levelName(check->level),
+                     found.check.c_str(),
+                     "FAIL",
+                     "FAIL",
+                     "",
+                     others};
+        verify(asSeenHere(c), true);
     }
     for (const Case& c : kFaultCases) {
         if (std::string(c.fixture).rfind("fault_", 0) != 0) continue;
