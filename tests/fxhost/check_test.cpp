@@ -89,6 +89,9 @@ const Case kFaultCases[] = {
      "did not finish within 5 s, at opcode 52, index 0"},
     {"fault_crashOnUnknownOpcode", "stress", "unusual calls", "FAIL", "FAIL",
      "crashed: Aborted, at opcode 90"},
+    // The stress level sends what hosts send only when announced.
+    {"quirk_unannounced", "stress", "opcodes", "FAIL", "FAIL",
+     "crashed: Aborted, at opcode 62, index 0"},
     {"fault_longDisplay", "host", "texts", "WARN", "FAIL",
      "effGetParamDisplay (7), index 0: \"half of full scale\" is 18 characters, over the limit "
      "of 8"},
@@ -163,6 +166,8 @@ const Case kQuirkCases[] = {
      "silence again after a reset that followed non-finite input"},
     {"quirk_layoutSwitch", "host", "threads", "PASS", "PASS",
      "parameters that rebuild the channel layout, written while off: 1"},
+    {"quirk_unannounced", "host", "opcodes", "PASS", "PASS",
+     "not announced, so not sent: MIDI program names, effProcessEvents, effSetBypass"},
 };
 
 // The time limit of each check: for the hanging plug-in short, so that it is

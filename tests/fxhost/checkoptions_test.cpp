@@ -34,33 +34,38 @@ TEST(CheckOptionsTest, ListNamesEveryCheckInTheOrderARunTakes) {
               kAllChecks);
 }
 
+// Each option takes one value, a name or a comma-separated list, so that the
+// plug-in may come before the options or after them.
 TEST(CheckOptionsTest, OnlyAndSkipChooseTheChecksThatRun) {
     const struct {
         std::vector<std::string> options;
         std::vector<std::string> expected;
     } cases[] = {
         {{"--only", "processing"}, {"processing"}},
-        {{"--only", "state", "texts"}, {"texts", "state"}},
         {{"--only", "state,texts"}, {"texts", "state"}},
         // Naming a check asks for it, whatever its level.
         {{"--only", "null callback"}, {"null callback"}},
         {{"--only", "texts", "--only", "record"}, {"record", "texts"}},
-        {{"--skip", "realtime", "threads", "record"},
+        {{"--skip", "realtime,threads", "--skip", "record"},
          catalogNames(CheckLevel::host, {"realtime", "threads", "record"})},
-        {{"--level", "stress", "--skip", "realtime", "threads", "record", "lives", "hammering",
-          "realtime safety"},
+        {{"--level", "stress", "--skip", "realtime,threads,record,lives,hammering,realtime safety"},
          catalogNames(CheckLevel::stress,
                       {"realtime", "threads", "record", "lives", "hammering", "realtime safety"})},
         {{"--only", "texts,state", "--skip", "state"}, {"texts"}},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> arguments{"check", CLIPFX_PATH};
-        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        const FxhostRun run = runFxhost(arguments);
-        EXPECT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_EQ(parseCheckOutput(run.out).names(), c.expected) << c.options.front();
-        EXPECT_NE(run.out.find(std::to_string(c.expected.size()) + " checks: "), std::string::npos)
-            << run.out;
+        for (const bool pluginFirst : {true, false}) {
+            std::vector<std::string> arguments{"check"};
+            if (pluginFirst) arguments.push_back(CLIPFX_PATH);
+            arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+            if (!pluginFirst) arguments.push_back(CLIPFX_PATH);
+            const FxhostRun run = runFxhost(arguments);
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_EQ(parseCheckOutput(run.out).names(), c.expected) << c.options.front();
+            EXPECT_NE(run.out.find(std::to_string(c.expected.size()) + " checks: "),
+                      std::string::npos)
+                << run.out;
+        }
     }
 }
 

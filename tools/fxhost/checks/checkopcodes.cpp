@@ -4,6 +4,10 @@
 // texts get the buffers hosts pass; the plug-in must answer each without
 // crashing, without writing outside what it was given and with answers
 // hosts can use. Editor opcodes need a window, which fxhost has not.
+//
+// Hosts send some opcodes only to a plug-in that announces them, through
+// effCanDo, a flag or its category; at host level so does this check, and at
+// stress level it sends them all.
 #include "fxhost/checks/checks.h"
 #include "fxhost/checks/checktable.h"
 #include "fxhost/checks/hostrecords.h"
@@ -95,8 +99,52 @@ private:
     Findings& findings;
 };
 
+// The opcodes hosts send only to a plug-in that announces them, and whether
+// they are sent.
+struct Announced {
+    bool midiProgramNames = false; // effCanDo "midiProgramNames"
+    bool events = false; // effCanDo "receiveVstEvents" or "receiveVstMidiEvent", or a synth
+    bool bypass = false; // effCanDo "bypass"
+
+    // What was left out, for the check's line.
+    std::string unsent() const {
+        std::string names;
+        const auto add = [&names](bool sent, const char* what) {
+            if (!sent) names += (names.empty() ? "" : ", ") + std::string(what);
+        };
+        add(midiProgramNames, "MIDI program names");
+        add(events, "effProcessEvents");
+        add(bypass, "effSetBypass");
+        return names;
+    }
+};
+
+// Asks the plug-in what it can do, as hosts ask, and answers what a host
+// would then send it; at stress level, everything.
+Announced askCapabilities(Sweep& sweep, const AEffect& record, CheckLevel level) {
+    Announced announced;
+    const bool stress = level == CheckLevel::stress;
+    announced.events = stress || (record.flags & effFlagsIsSynth);
+    announced.midiProgramNames = stress;
+    announced.bypass = stress;
+    for (const char* capability : kPluginCapabilityTexts) {
+        Guarded<char> text = textArgument(capability);
+        const VstIntPtr answer = sweep.send(effCanDo, 0, 0, text);
+        sweep.answerIn(effCanDo, answer, -1, 1, std::string("not -1, 0 or 1, to ") + capability);
+        if (answer != 1) continue;
+        const std::string can = capability;
+        if (can == pluginCapabilityTexts::receiveVstEvents ||
+            can == pluginCapabilityTexts::receiveVstMidiEvent) {
+            announced.events = true;
+        }
+        if (can == pluginCapabilityTexts::midiProgramNames) announced.midiProgramNames = true;
+        if (can == pluginCapabilityTexts::bypass) announced.bypass = true;
+    }
+    return announced;
+}
+
 // Set-up and queries, while the effect is off.
-void sendWhileOff(Sweep& sweep, const AEffect& record) {
+Announced sendWhileOff(Sweep& sweep, const AEffect& record, CheckLevel level) {
     if (record.numPrograms > 0) {
         sweep.send(effBeginSetProgram);
         sweep.send(effSetProgram, 0, 0);
@@ -140,34 +188,35 @@ void sendWhileOff(Sweep& sweep, const AEffect& record) {
     sweep.text(effGetProductString);
     sweep.send(effGetVendorVersion);
     sweep.send(effVendorSpecific);
-    for (const char* capability : kPluginCapabilityTexts) {
-        Guarded<char> text = textArgument(capability);
-        const VstIntPtr answer = sweep.send(effCanDo, 0, 0, text);
-        sweep.answerIn(effCanDo, answer, -1, 1, std::string("not -1, 0 or 1, to ") + capability);
-    }
+    const Announced announced = askCapabilities(sweep, record, level);
     sweep.send(effGetTailSize);
     const VstIntPtr version = sweep.send(effGetVstVersion);
     sweep.answerIn(effGetVstVersion, version, kVstVersion, 0x7FFFFFFF,
                    "an interface older than the one its record is for");
-    for (VstInt32 opcode : {effGetMidiProgramName, effGetCurrentMidiProgram,
-                            effGetMidiProgramCategory, effGetMidiKeyName}) {
-        sweep.record(opcode);
+    if (announced.midiProgramNames) {
+        for (VstInt32 opcode : {effGetMidiProgramName, effGetCurrentMidiProgram,
+                                effGetMidiProgramCategory, effGetMidiKeyName}) {
+            sweep.record(opcode);
+        }
+        sweep.send(effHasMidiProgramsChanged);
     }
-    sweep.send(effHasMidiProgramsChanged);
     if (category == kPlugCategShell) sweep.text(effShellGetNextPlugin);
     sweep.send(effSetPanLaw, 0, kLinearPanLaw, 1.0f);
     sweep.send(effSetProcessPrecision, 0, kProcessPrecision32);
     sweep.send(effGetNumMidiInputChannels);
     sweep.send(effGetNumMidiOutputChannels);
+    return announced;
 }
 
 // Events, bypass and the tail, while the effect runs.
-void sendWhileOn(Sweep& sweep) {
+void sendWhileOn(Sweep& sweep, const Announced& announced) {
     sweep.send(effMainsChanged, 0, 1);
     sweep.send(effStartProcess);
-    sweep.record(effProcessEvents);
-    sweep.send(effSetBypass, 0, 1);
-    sweep.send(effSetBypass, 0, 0);
+    if (announced.events) sweep.record(effProcessEvents);
+    if (announced.bypass) {
+        sweep.send(effSetBypass, 0, 1);
+        sweep.send(effSetBypass, 0, 0);
+    }
     sweep.send(effGetTailSize);
     sweep.send(effStopProcess);
     sweep.send(effMainsChanged, 0, 0);
@@ -182,11 +231,13 @@ std::string checkOpcodes(const PluginLibrary& library, Findings& findings) {
     Sweep sweep(effect, findings);
     sweep.send(effOpen);
     const AEffect record = *effect.record();
-    sendWhileOff(sweep, record);
-    sendWhileOn(sweep);
+    const Announced announced = sendWhileOff(sweep, record, findings.settings().level);
+    sendWhileOn(sweep, announced);
     findings.step("effClose");
     effect.close();
+    const std::string unsent = announced.unsent();
     return std::string("every opcode hosts send answered while off and on, effClose last") +
+           (unsent.empty() ? "" : "; not announced, so not sent: " + unsent) +
            (record.flags & effFlagsHasEditor ? "; the editor was not checked: no window" : "");
 }
 

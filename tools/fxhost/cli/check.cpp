@@ -20,8 +20,8 @@ bool listed(const std::vector<std::string>& names, const char* name) {
 std::vector<const CatalogCheck*> chosenChecks(const CheckOptions& options) {
     std::vector<const CatalogCheck*> chosen;
     for (const CatalogCheck& named : checkCatalog()) {
-        const bool wanted =
-            options.only.empty() ? named.level <= options.level : listed(options.only, named.name);
+        const bool wanted = options.only.empty() ? named.level <= options.settings.level
+                                                 : listed(options.only, named.name);
         if (wanted && !listed(options.skip, named.name)) {
             chosen.push_back(&named);
         }
@@ -39,8 +39,8 @@ std::string reproduceCommand(const std::string& plugin, const CheckOptions& opti
     if (error) fxhost = options.arguments.front();
     std::vector<std::string> words{fxhost.string(), "check",
                                    std::filesystem::absolute(plugin).lexically_normal().string()};
-    if (options.level != CheckLevel::host) {
-        words.insert(words.end(), {"--level", levelName(options.level)});
+    if (options.settings.level != CheckLevel::host) {
+        words.insert(words.end(), {"--level", levelName(options.settings.level)});
     }
     if (options.settings.strict) words.push_back("--strict");
     words.insert(words.end(), {"--only", name, "--seed", std::to_string(options.settings.seed)});
@@ -58,9 +58,7 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     const PluginProbe probe(plugin, options.probeFolders);
     std::vector<std::string> names;
     for (const CatalogCheck* named : chosen) names.emplace_back(named->name);
-    CheckLevel level = options.level;
-    for (const CatalogCheck* named : chosen) level = std::max(level, named->level);
-    const std::vector<probe::Line> fields{{probe::kLevel, {levelName(level)}},
+    const std::vector<probe::Line> fields{{probe::kLevel, {levelName(options.settings.level)}},
                                           {probe::kStrict, {options.settings.strict ? "1" : "0"}},
                                           {probe::kSeed, {std::to_string(options.settings.seed)}}};
 
@@ -79,8 +77,8 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     probe.checks(names, fields, options.timeoutSeconds, [&](std::size_t index, CheckResult result) {
         if (!heading) {
             std::printf("checking %s at level %s%s, seed %u\n", plugin.c_str(),
-                        levelName(options.level), options.settings.strict ? " (strict)" : "",
-                        options.settings.seed);
+                        levelName(options.settings.level),
+                        options.settings.strict ? " (strict)" : "", options.settings.seed);
             heading = true;
         }
         const CatalogCheck& named = *chosen[index];

@@ -10,10 +10,9 @@
 #include "fxhost/protocol/checksettings.h"
 
 struct CheckOptions {
-    // Strictness and seed, handed to every check.
+    // Level, strictness and seed, handed to every check. Checks of the level
+    // and below run.
     CheckSettings settings;
-    // How far the checks go: those of this level and below run.
-    CheckLevel level = CheckLevel::host;
     // How long one check may run before it is stopped and fails: room for a
     // plug-in that is slow to switch on (a convolution reverb, 32 times in
     // the instances check) on a loaded machine or under a sanitizer.

@@ -125,12 +125,14 @@ int main(int argc, char** argv) {
         checkCommand
             ->add_option("--only", checkOptions.only,
                          "run only these checks (names as --list shows them, also comma-separated)")
-            ->type_name("NAME...")
+            ->type_name("NAME[,NAME...]")
+            ->allow_extra_args(false)
             ->delimiter(',')
             ->check(CLI::IsMember(names));
     CLI::Option* skipOption =
         checkCommand->add_option("--skip", checkOptions.skip, "run every check but these")
-            ->type_name("NAME...")
+            ->type_name("NAME[,NAME...]")
+            ->allow_extra_args(false)
             ->delimiter(',')
             ->check(CLI::IsMember(names));
     CLI::Option* seedOption =
@@ -203,7 +205,7 @@ int main(int argc, char** argv) {
         if (*checkCommand && !listChecksWanted) {
             const std::optional<CheckLevel> level = levelNamed(checkLevel);
             if (!level) throw UsageError("there is no check level named " + checkLevel);
-            checkOptions.level = *level;
+            checkOptions.settings.level = *level;
             checkOptions.settings.seed = seedOption->count() > 0 ? seed : std::random_device{}();
             return check(checkPlugin, checkOptions) ? kExitDone : kExitCheckFailed;
         }

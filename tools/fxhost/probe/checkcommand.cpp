@@ -20,12 +20,8 @@ void check(const Request& request) {
     if (!named || !run) throw HostError("the probe has no check named " + request.field(kCheck));
     const std::optional<CheckLevel> level = levelNamed(request.field(kLevel));
     if (!level) throw HostError("there is no check level named " + request.field(kLevel));
-    if (named->level > *level) {
-        throw HostError(std::string("the check ") + named->name + " runs at level " +
-                        levelName(named->level) + ", above the level " + levelName(*level) +
-                        " asked for");
-    }
     CheckSettings settings;
+    settings.level = *level;
     settings.strict = request.field(kStrict) == "1";
     settings.seed = static_cast<std::uint32_t>(request.number(kSeed));
     Findings findings(settings, replyStep);

@@ -3,7 +3,12 @@
 
 #include <cstdint>
 
+#include "fxhost/catalog/checkcatalog.h"
+
 struct CheckSettings {
+    // How far the checks go in what they send: at host level only what
+    // hosts send the plug-in, at stress level more.
+    CheckLevel level = CheckLevel::host;
     // Hold the whole contract: every deviation fails.
     bool strict = false;
     // What every random choice of a check is drawn from, so that a run can
