@@ -168,6 +168,13 @@ const Case kQuirkCases[] = {
      "parameters that rebuild the channel layout, written while off: 1"},
     {"quirk_unannounced", "host", "opcodes", "PASS", "PASS",
      "not announced, so not sent: MIDI program names, effProcessEvents, effSetBypass"},
+    {"quirk_lateRestore", "host", "state", "PASS", "PASS",
+     "restored all 2 parameters as a host shows them in a new instance, and the sound"},
+    {"quirk_coupled", "host", "state", "PASS", "PASS",
+     "set through an earlier parameter that moves them: 1"},
+    {"quirk_roundedDisplay", "host", "state", "WARN", "FAIL", "one step of its last digit"},
+    {"quirk_lossyLevel", "host", "state", "WARN", "FAIL",
+     "the difference is 49.2 dB below the sound, which no listener hears"},
 };
 
 // The time limit of each check: for the hanging plug-in short, so that it is

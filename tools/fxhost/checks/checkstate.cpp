@@ -11,13 +11,27 @@
 // program apart from the bank and restore them another way; where its
 // parameters do not show as in the source, the check cannot tell whether a
 // session would lose an edit, and says what it saw.
+//
+// The source's parameters are set as a user sets them: one at a time, the
+// others read back after each write, so that parameters that show one
+// quantity together (an orientation as angles and as a quaternion) are set
+// through the first of them and keep a combination a user can make. The
+// restored instance is judged once it has settled, as a host plays a session
+// a while after loading it: a plug-in may apply a chunk on a thread of its own
+// a moment after effSetChunk returns. What a listener or a reader would not
+// tell apart is a warning: a display one step of its last digit away, a
+// sound that differs far below its own level.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "fxhost/checks/checks.h"
 #include "fxhost/checks/checktable.h"
+#include "fxhost/checks/displaystep.h"
 #include "fxhost/checks/parametervalues.h"
 #include "fxhost/names.h"
 #include "host/hostedeffect.h"
@@ -33,8 +47,16 @@ constexpr int kBlocks = 16;
 // Room past each block, so that a plug-in that writes past its block (which
 // the processing check reports) does not corrupt fxhost's own memory here.
 constexpr VstInt32 kSlack = 64;
-// How far two renders of one state may differ, sample by sample.
+// How far two renders of one state may differ, sample by sample, to be the
+// same sound.
 constexpr float kSoundTolerance = 1e-4f;
+// A difference this far below the sound itself (a change of level of at most
+// 0.09 dB) is one no listener hears.
+constexpr double kInaudibleDb = -40.0;
+// How long a restored instance is given to settle, and how often it is
+// looked at meanwhile.
+constexpr auto kSettleTime = std::chrono::seconds(1);
+constexpr auto kSettlePoll = std::chrono::milliseconds(10);
 
 // What the host shows of each parameter.
 std::vector<std::string> shown(const HostedEffect& effect) {
@@ -95,7 +117,81 @@ bool sameSound(const std::vector<float>& a, const std::vector<float>& b) {
     return true;
 }
 
+// How far the difference of two renders of the same length lies below the
+// first, in dB; NaN where the first is silent or either is not finite.
+double differenceDb(const std::vector<float>& sound, const std::vector<float>& other) {
+    double energy = 0.0;
+    double difference = 0.0;
+    for (std::size_t k = 0; k < sound.size(); ++k) {
+        energy += double(sound[k]) * sound[k];
+        difference += (double(sound[k]) - other[k]) * (double(sound[k]) - other[k]);
+    }
+    if (!(energy > 0.0) || !std::isfinite(difference)) return std::nan("");
+    return 10.0 * std::log10(difference / energy);
+}
+
+// Sets each parameter to a value of the seed's as a user does, one at a
+// time: a parameter that a write to an earlier one moved is left as that
+// write made it. Answers those set through another.
+std::string setAsAUserDoes(const HostedEffect& effect, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const VstInt32 count = effect.record()->numParams;
+    std::vector<bool> moved(static_cast<std::size_t>(count), false);
+    std::vector<float> before = parameterValues(effect);
+    std::string coupled;
+    for (VstInt32 index = 0; index < count; ++index) {
+        const float value = unit(random);
+        if (moved[index]) continue;
+        effect.setParameter(index, value);
+        const std::vector<float> after = parameterValues(effect);
+        for (VstInt32 other = index + 1; other < count; ++other) {
+            if (!moved[other] && !(std::fabs(after[other] - before[other]) <= kTolerance)) {
+                moved[other] = true;
+                coupled += (coupled.empty() ? "" : ", ") + std::to_string(other);
+            }
+        }
+        before = after;
+    }
+    return coupled;
+}
+
+// What the restored instance shows, once it shows the source's texts or
+// the time to settle has passed.
+std::vector<std::string> settledTexts(const HostedEffect& effect,
+                                      const std::vector<std::string>& texts) {
+    const auto until = std::chrono::steady_clock::now() + kSettleTime;
+    std::vector<std::string> restored = shown(effect);
+    while (restored != texts && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(kSettlePoll);
+        restored = shown(effect);
+    }
+    return restored;
+}
+
+// The restored instance's sound, once it is the source's or the time to
+// settle has passed.
+std::vector<float> settledSound(const HostedEffect& effect, const Findings& findings,
+                                const std::vector<float>& sound) {
+    const auto until = std::chrono::steady_clock::now() + kSettleTime;
+    std::vector<float> restored = render(effect, findings);
+    while (!sameSound(sound, restored) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(kSettlePoll);
+        restored = render(effect, findings);
+    }
+    return restored;
+}
+
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Where the difference of two renders lies, as "the difference is 52.3 dB
+// below the sound".
+std::string differenceText(double db) {
+    char text[64];
+    std::snprintf(text, sizeof text, "the difference is %.1f dB %s the sound", std::fabs(db),
+                  db <= 0.0 ? "below" : "above");
+    return text;
+}
 } // namespace
 
 std::string checkState(const PluginLibrary& library, Findings& findings) {
@@ -107,9 +203,7 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
     }
     const VstInt32 count = source.record()->numParams;
     const VstInt32 programs = source.record()->numPrograms;
-    std::mt19937 random(findings.settings().seed);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    for (VstInt32 index = 0; index < count; ++index) source.setParameter(index, unit(random));
+    const std::string coupled = setAsAUserDoes(source, findings.settings().seed);
     const std::vector<float> values = parameterValues(source);
     const std::vector<std::string> texts = shown(source);
     std::vector<unsigned char> chunk = takeChunk(source, findings);
@@ -126,12 +220,16 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
     }
     findings.step("effSetChunk");
     target.dispatch(effSetChunk, kBankChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
-    const std::vector<std::string> restored = shown(target);
+    const std::vector<std::string> restored = settledTexts(target, texts);
     for (VstInt32 index = 0; index < count; ++index) {
         if (restored[index] == texts[index]) continue;
         const std::string seen = "parameter " + std::to_string(index) + " shows " +
                                  quoted(texts[index]) + " where the chunk came from, but " +
                                  quoted(restored[index]) + " after it was given to another";
+        if (oneStepApart(texts[index], restored[index])) {
+            findings.warn(seen + ": one step of its last digit, rounded another way");
+            continue;
+        }
         if (programs <= 1) throw CheckFailure(seen);
         findings.warn(seen + "; a bank of " + std::to_string(programs) +
                       " programs may keep its edits apart, so an edit may or may not be lost");
@@ -146,13 +244,25 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
                                 "another");
         }
     }
-    if (deterministic && !sameSound(sound, render(target, findings))) {
-        throw CheckFailure("every parameter shows as where the chunk came from, but the " +
-                           std::string("instance it was given to sounds different"));
+    if (deterministic) {
+        const std::vector<float> restoredSound = settledSound(target, findings, sound);
+        if (!sameSound(sound, restoredSound)) {
+            const double db = differenceDb(sound, restoredSound);
+            const std::string seen = "every parameter shows as where the chunk came from, but "
+                                     "the instance it was given to sounds different";
+            if (!(db <= kInaudibleDb)) {
+                throw CheckFailure(seen + (std::isnan(db) ? "" : ": " + differenceText(db)));
+            }
+            findings.warn("the instance the chunk was given to sounds different from where it "
+                          "came from, " +
+                          differenceText(db) + ", which no listener hears");
+        }
     }
     return "a bank chunk of " + std::to_string(chunk.size()) + " bytes restored all " +
            std::to_string(count) + " parameters as a host shows them in a new instance" +
-           (deterministic ? ", and the sound" : "");
+           (deterministic ? ", and the sound" : "") +
+           (coupled.empty() ? ""
+                            : "; set through an earlier parameter that moves them: " + coupled);
 }
 
 const CheckRegistration registered("state", checkState);
