@@ -1,21 +1,18 @@
 // How many times faster than real time the plug-in processes noise, for a
-// small, a middling and the largest announced block size, judged. Each
-// block is timed on its own and the median taken, so that a machine busy
-// with other work (which stretches some blocks, not most) does not decide
-// the verdict. A median below 1x means the plug-in cannot keep up with a
-// host at that block size even alone on this machine: a host session drops
-// out, which fails. Below 2x it takes more than half of each block's time,
-// leaving a host too little for everything else it runs: a warning.
+// small, a middling and the largest announced block size, judged
+// (checks/speed.h). Each block is timed on its own and the median taken, so
+// that a machine busy with other work (which stretches some blocks, not
+// most) does not decide the verdict.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "fxhost/channels.h"
 #include "fxhost/checks/checks.h"
 #include "fxhost/checks/checktable.h"
+#include "fxhost/checks/speed.h"
 #include "fxhost/runningeffect.h"
 
 namespace {
@@ -23,8 +20,6 @@ constexpr VstInt32 kBlockSizes[] = {32, 256, kCheckMaxBlock};
 // Audio timed per block size, in seconds, and the fewest blocks timed.
 constexpr double kSeconds = 1.0;
 constexpr int kMinBlocks = 101;
-constexpr double kFailBelow = 1.0;
-constexpr double kWarnBelow = 2.0;
 // Room past each block, so that a plug-in that writes past its block (which
 // the processing check reports) does not corrupt fxhost's own memory here.
 constexpr VstInt32 kSlack = 64;
@@ -56,29 +51,15 @@ double medianFactor(const RunningEffect& running, VstInt32 block, std::uint32_t 
 
 std::string checkRealtime(const PluginLibrary& library, Findings& findings) {
     const RunningEffect running(library, kCheckSampleRate, kCheckMaxBlock);
-    std::string detail;
-    std::string slow;
-    std::string tight;
+    std::vector<BlockSpeed> speeds;
     for (VstInt32 block : kBlockSizes) {
         findings.step("block of " + std::to_string(block) + " frames");
-        const double factor = medianFactor(running, block, findings.settings().seed);
-        char figure[64];
-        std::snprintf(figure, sizeof figure, "block %d: %.*fx", static_cast<int>(block),
-                      factor < 10 ? 1 : 0, factor);
-        detail += (detail.empty() ? "" : ", ") + std::string(figure);
-        if (factor < kFailBelow && slow.empty()) slow = figure;
-        if (factor < kWarnBelow && tight.empty()) tight = figure;
+        speeds.push_back({block, medianFactor(running, block, findings.settings().seed)});
     }
-    detail += " real time (median)";
-    if (!slow.empty()) {
-        throw CheckFailure(detail + "; at " + slow.substr(0, slow.find(':')) +
-                           " slower than real time: a host at that block size drops out");
-    }
-    if (!tight.empty()) {
-        findings.warn(detail + "; at " + tight.substr(0, tight.find(':')) +
-                      " under 2x real time: a host has less than half of each block left");
-    }
-    return detail;
+    const SpeedVerdict verdict = judgeSpeed(speeds);
+    if (verdict.level == SpeedVerdict::Level::fail) throw CheckFailure(verdict.detail);
+    if (verdict.level == SpeedVerdict::Level::warn) findings.warn(verdict.detail);
+    return verdict.detail;
 }
 
 const CheckRegistration registered("realtime", checkRealtime);
