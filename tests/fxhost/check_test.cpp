@@ -107,8 +107,9 @@ const Case kFaultCases[] = {
      "processing",
      "FAIL",
      "FAIL",
-     "processReplacing, silence, block of 0 frames: output 0 was written outside the block",
-     {{"threads", "FAIL"}}},
+     "processReplacing, silence, block of 0 frames: output 0 was written 1 sample past the block "
+     "of 0 frames",
+     {{"threads", "FAIL"}, {"realtime safety", "FAIL"}, {"realtime", "FAIL"}}},
     {"fault_unwritten",
      "host",
      "processing",
@@ -190,10 +191,14 @@ std::string timeLimit(const std::string& fixture) {
 // The audio calls are watched on Linux alone: elsewhere the realtime safety
 // check passes and says so.
 Case asSeenHere(Case c) {
-    if (windowsFixtures() && std::string(c.check) == "realtime safety") {
+    if (!windowsFixtures()) return c;
+    if (std::string(c.check) == "realtime safety") {
         c.verdict = "PASS";
         c.strictVerdict = "PASS";
         c.message = "the audio calls are not watched on this system";
+    }
+    if (const auto other = c.others.find("realtime safety"); other != c.others.end()) {
+        other->second = "PASS";
     }
     return c;
 }

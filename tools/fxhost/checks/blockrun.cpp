@@ -7,10 +7,8 @@
 #include <limits>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "fxhost/checks/checks.h"
-#include "fxhost/checks/guarded.h"
 
 namespace {
 // A NaN with a payload no arithmetic produces from the test signals: the
@@ -58,7 +56,6 @@ template <> const char* entryName<double>() { return "processDoubleReplacing"; }
 
 template <typename Sample>
 void verifyOutput(const Guarded<Sample>& output, TestSignal signal, const std::string& where) {
-    if (!output.guardsIntact()) throw CheckFailure(where + " was written outside the block");
     for (std::size_t k = 0; k < output.size(); ++k) {
         const Sample value = output.data()[k];
         if (Guarded<Sample>::same(value, unwritten<Sample>())) {
@@ -72,44 +69,46 @@ void verifyOutput(const Guarded<Sample>& output, TestSignal signal, const std::s
 } // namespace
 
 template <typename Sample>
-void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames,
-                     const Findings& findings) {
-    const Sample mark = unwritten<Sample>();
-    const auto size = static_cast<std::size_t>(frames);
-    // Each input is as long as the largest block a check announces and holds
-    // silence past this block, as a host's buffer holds finite audio there: a
-    // plug-in that reads on past its block must not be taken for one that
-    // answers finite input with non-finite output.
-    const std::size_t room = std::max<std::size_t>(size, kCheckMaxBlock);
-    std::vector<Guarded<Sample>> inputs(record->numInputs, Guarded<Sample>(room, 0, 0));
-    std::vector<Guarded<Sample>> outputs(record->numOutputs, Guarded<Sample>(size, mark, mark));
-    std::vector<Sample*> in;
-    std::vector<Sample*> out;
-    for (auto& input : inputs) {
-        for (VstInt32 k = 0; k < frames; ++k) input.data()[k] = sample<Sample>(signal, k);
-        in.push_back(input.data());
+void BlockRun<Sample>::run(AEffect* record, TestSignal signal, const Findings& findings,
+                           const std::string& after) {
+    const auto inputs = static_cast<std::size_t>(record->numInputs);
+    const auto outputs = static_cast<std::size_t>(record->numOutputs);
+    if (!audio || audio->inputChannels().size() != inputs ||
+        audio->outputChannels().size() != outputs) {
+        audio.emplace(record->numInputs, record->numOutputs, frames);
+        runs = 0;
     }
-    for (auto& output : outputs) out.push_back(output.data());
-    const std::vector<Guarded<Sample>> inputsBefore = inputs;
-
+    for (Guarded<Sample>& input : audio->inputChannels()) {
+        for (VstInt32 k = 0; k < frames; ++k) input.data()[k] = sample<Sample>(signal, k);
+    }
+    for (Guarded<Sample>& output : audio->outputChannels()) {
+        std::fill(output.data(), output.data() + frames, unwritten<Sample>());
+    }
     const std::string block = std::string(entryName<Sample>()) + ", " + signalName(signal) +
-                              ", block of " + std::to_string(frames) + " frames";
+                              ", block of " + std::to_string(frames) + " frames" +
+                              (after.empty() ? "" : ", after " + after);
     findings.step(block);
     if constexpr (std::is_same_v<Sample, float>) {
-        record->processReplacing(record, in.data(), out.data(), frames);
+        record->processReplacing(record, audio->inputs(), audio->outputs(), frames);
     } else {
-        record->processDoubleReplacing(record, in.data(), out.data(), frames);
+        record->processDoubleReplacing(record, audio->inputs(), audio->outputs(), frames);
     }
 
-    for (std::size_t c = 0; c < outputs.size(); ++c) {
-        verifyOutput(outputs[c], signal, block + ": output " + std::to_string(c));
+    audio->requireInside(block, runs++ % kEverywhereEvery == 0
+                                    ? GuardedAudio<Sample>::Extent::everywhere
+                                    : GuardedAudio<Sample>::Extent::near);
+    for (std::size_t c = 0; c < outputs; ++c) {
+        verifyOutput(audio->outputChannels()[c], signal, block + ": output " + std::to_string(c));
     }
-    for (std::size_t c = 0; c < inputs.size(); ++c) {
-        if (!inputs[c].sameBits(inputsBefore[c])) {
-            throw CheckFailure(block + ": input " + std::to_string(c) + " was changed");
+    for (std::size_t c = 0; c < inputs; ++c) {
+        for (VstInt32 k = 0; k < frames; ++k) {
+            if (!Guarded<Sample>::same(audio->inputChannels()[c].data()[k],
+                                       sample<Sample>(signal, k))) {
+                throw CheckFailure(block + ": input " + std::to_string(c) + " was changed");
+            }
         }
     }
 }
 
-template void runGuardedBlock<float>(AEffect*, TestSignal, VstInt32, const Findings&);
-template void runGuardedBlock<double>(AEffect*, TestSignal, VstInt32, const Findings&);
+template class BlockRun<float>;
+template class BlockRun<double>;

@@ -1,10 +1,14 @@
-// One block through a processing entry of the record, with every buffer
-// guarded: the outputs must be written all through the block and nowhere
-// else, and the inputs must be left as they were.
+// Blocks through a processing entry of the record, with every buffer
+// guarded (checks/guardedaudio.h): the outputs must be written all through
+// the block and nowhere else, and the inputs must be left as they were.
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "fxhost/checks/checkfailure.h"
 #include "fxhost/checks/findings.h"
+#include "fxhost/checks/guardedaudio.h"
 #include <clipfx/aeffect.h>
 
 enum class TestSignal { silence, fullScale, nonFinite };
@@ -14,12 +18,37 @@ struct NonFiniteOutput : CheckFailure {
     using CheckFailure::CheckFailure;
 };
 
-// Runs one block of frames of the signal through processReplacing (float) or
-// processDoubleReplacing (double); throws CheckFailure naming the fault.
-// Outputs must also be finite unless the input was not. The block is
-// announced to findings as a step.
-template <typename Sample>
-void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames, const Findings& findings);
+// Buffers for blocks of one size, through processReplacing (float) or
+// processDoubleReplacing (double), kept from block to block and made anew
+// when the record's channel counts change.
+template <typename Sample> class BlockRun {
+public:
+    explicit BlockRun(VstInt32 frames) : frames(frames) {}
 
-extern template void runGuardedBlock<float>(AEffect*, TestSignal, VstInt32, const Findings&);
-extern template void runGuardedBlock<double>(AEffect*, TestSignal, VstInt32, const Findings&);
+    // Runs one block of the signal through the record; throws CheckFailure
+    // naming the fault, with after, where given, naming the call that came
+    // before the block ("setParameter(3) on the audio thread"). Outputs must
+    // also be finite unless the input was not. The block is announced to
+    // findings as a step.
+    void run(AEffect* record, TestSignal signal, const Findings& findings,
+             const std::string& after = "");
+
+private:
+    VstInt32 frames;
+    std::optional<GuardedAudio<Sample>> audio;
+    // Blocks run in these buffers: the whole of each guard is looked at
+    // after the first and then every kEverywhereEvery blocks, the guards
+    // next to the blocks after each.
+    unsigned runs = 0;
+    static constexpr unsigned kEverywhereEvery = 64;
+};
+
+extern template class BlockRun<float>;
+extern template class BlockRun<double>;
+
+// One block in buffers of its own.
+template <typename Sample>
+void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames,
+                     const Findings& findings) {
+    BlockRun<Sample>(frames).run(record, signal, findings);
+}

@@ -58,9 +58,11 @@ std::string checkHammering(const PluginLibrary& library, Findings& findings) {
     AEffect* const record = running.record();
     long long writes = 0;
     {
+        BlockRun<float> blocks(kBlock);
         ParameterWriter writer(record, findings.settings().seed);
         for (int b = 0; b < kBlocks; ++b) {
-            runGuardedBlock<float>(record, TestSignal::fullScale, kBlock, findings);
+            blocks.run(record, TestSignal::fullScale, findings,
+                       "parameter writes from a second thread");
         }
         writes = writer.writes();
     }

@@ -12,10 +12,11 @@ constexpr VstInt32 kBlock = 64;
 } // namespace
 
 std::string checkLives(const PluginLibrary& library, Findings& findings) {
+    BlockRun<float> blocks(kBlock);
     for (int life = 0; life < kLives; ++life) {
         findings.step("life " + std::to_string(life + 1));
         const RunningEffect running(library, kCheckSampleRate, kBlock);
-        runGuardedBlock<float>(running.record(), TestSignal::fullScale, kBlock, findings);
+        blocks.run(running.record(), TestSignal::fullScale, findings);
     }
     return std::to_string(kLives) + " instances, one after another, each switched on, given a " +
            "block and closed";

@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "fxhost/channels.h"
 #include "fxhost/checks/checks.h"
 #include "fxhost/checks/checktable.h"
+#include "fxhost/checks/guardedaudio.h"
 #include "fxhost/checks/speed.h"
 #include "fxhost/runningeffect.h"
 
@@ -20,30 +20,30 @@ constexpr VstInt32 kBlockSizes[] = {32, 256, kCheckMaxBlock};
 // Audio timed per block size, in seconds, and the fewest blocks timed.
 constexpr double kSeconds = 1.0;
 constexpr int kMinBlocks = 101;
-// Room past each block, so that a plug-in that writes past its block (which
-// the processing check reports) does not corrupt fxhost's own memory here.
-constexpr VstInt32 kSlack = 64;
 
 // The median over the blocks of the block's audio time over its processing
 // time.
 double medianFactor(const RunningEffect& running, VstInt32 block, std::uint32_t seed) {
     AEffect* const record = running.record();
-    Channels in(record->numInputs, block + kSlack);
-    Channels out(record->numOutputs, block + kSlack);
+    GuardedAudio<float> audio(record->numInputs, record->numOutputs, block);
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (auto& channel : in.samples) {
-        for (float& sample : channel) sample = noise(random);
+    for (auto& channel : audio.inputChannels()) {
+        std::generate(channel.data(), channel.data() + block, [&] { return noise(random); });
     }
     const int blocks =
         std::max(kMinBlocks, static_cast<int>(kSeconds * kCheckSampleRate / block) + 1);
     std::vector<double> seconds(static_cast<std::size_t>(blocks));
-    record->processReplacing(record, in.pointers.data(), out.pointers.data(), block);
+    const std::string call = "processReplacing, block of " + std::to_string(block) + " frames";
+    record->processReplacing(record, audio.inputs(), audio.outputs(), block);
+    audio.requireInside(call, GuardedAudio<float>::Extent::everywhere);
     for (double& taken : seconds) {
         const auto start = std::chrono::steady_clock::now();
-        record->processReplacing(record, in.pointers.data(), out.pointers.data(), block);
+        record->processReplacing(record, audio.inputs(), audio.outputs(), block);
         taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        audio.requireInside(call);
     }
+    audio.requireInside(call, GuardedAudio<float>::Extent::everywhere);
     std::nth_element(seconds.begin(), seconds.begin() + blocks / 2, seconds.end());
     return block / kCheckSampleRate / std::max(seconds[blocks / 2], 1e-9);
 }

@@ -5,14 +5,15 @@
 // past its deadline; each is caught and reported with what was called. The
 // plug-in's calls back to the host, and the plug-in's other threads, are not
 // counted.
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
 
-#include "fxhost/channels.h"
 #include "fxhost/checks/automation.h"
 #include "fxhost/checks/checks.h"
 #include "fxhost/checks/checktable.h"
+#include "fxhost/checks/guardedaudio.h"
 #include "fxhost/checks/layout.h"
 #include "fxhost/rtwatch/rtwatch.h"
 #include "fxhost/runningeffect.h"
@@ -24,9 +25,6 @@ constexpr int kBlocks = 200;
 // The most time the blocks of one precision may take: a plug-in whose every
 // parameter write takes long gets fewer blocks, not a timeout.
 constexpr std::chrono::seconds kBudget{5};
-// Room past each block, so that a plug-in that writes past its block (which
-// the processing check reports) does not corrupt fxhost's own memory here.
-constexpr VstInt32 kSlack = 64;
 
 // The host's answer to the plug-in: fxhost's own work, not the plug-in's.
 VstIntPtr VSTCALLBACK unwatchedCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
@@ -49,37 +47,38 @@ template <typename Call> void watched(Caught& caught, const char* entry, Call&& 
 template <typename Sample>
 int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady, Caught& caught) {
     AEffect* const record = running.record();
-    std::vector<std::vector<Sample>> in(record->numInputs, std::vector<Sample>(kBlock + kSlack));
-    std::vector<std::vector<Sample>> out(record->numOutputs, std::vector<Sample>(kBlock + kSlack));
-    std::vector<Sample*> inPointers;
-    std::vector<Sample*> outPointers;
+    GuardedAudio<Sample> audio(record->numInputs, record->numOutputs, kBlock);
     std::mt19937 random(3);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    for (auto& channel : in) {
-        for (Sample& sample : channel) sample = static_cast<Sample>(unit(random) - 0.5f);
-        inPointers.push_back(channel.data());
+    for (auto& channel : audio.inputChannels()) {
+        std::generate(channel.data(), channel.data() + kBlock,
+                      [&] { return static_cast<Sample>(unit(random) - 0.5f); });
     }
-    for (auto& channel : out) outPointers.push_back(channel.data());
+    const char* const entry =
+        std::is_same_v<Sample, float> ? "processReplacing" : "processDoubleReplacing";
     const auto deadline = std::chrono::steady_clock::now() + kBudget;
     int b = 0;
     for (; b < kBlocks && std::chrono::steady_clock::now() < deadline; ++b) {
+        std::string after;
         if (!steady.empty()) {
             const VstInt32 index = steady[b % steady.size()];
             const float value = automationValue(b, index);
             watched(caught, "setParameter", [&] { record->setParameter(record, index, value); });
             watched(caught, "getParameter", [&] { record->getParameter(record, index); });
+            after = ", after setParameter(" + std::to_string(index) + ") on the audio thread";
         }
-        if constexpr (std::is_same_v<Sample, float>) {
-            watched(caught, "processReplacing", [&] {
-                record->processReplacing(record, inPointers.data(), outPointers.data(), kBlock);
-            });
-        } else {
-            watched(caught, "processDoubleReplacing", [&] {
-                record->processDoubleReplacing(record, inPointers.data(), outPointers.data(),
-                                               kBlock);
-            });
-        }
+        watched(caught, entry, [&] {
+            if constexpr (std::is_same_v<Sample, float>) {
+                record->processReplacing(record, audio.inputs(), audio.outputs(), kBlock);
+            } else {
+                record->processDoubleReplacing(record, audio.inputs(), audio.outputs(), kBlock);
+            }
+        });
+        audio.requireInside(std::string(entry) + ", block " + std::to_string(b) + " (" +
+                            std::to_string(kBlock) + " frames)" + after);
     }
+    audio.requireInside(std::string(entry) + ", by block " + std::to_string(b),
+                        GuardedAudio<Sample>::Extent::everywhere);
     return b;
 }
 

@@ -32,6 +32,7 @@
 #include "fxhost/checks/checks.h"
 #include "fxhost/checks/checktable.h"
 #include "fxhost/checks/displaystep.h"
+#include "fxhost/checks/guardedaudio.h"
 #include "fxhost/checks/parametervalues.h"
 #include "fxhost/names.h"
 #include "host/hostedeffect.h"
@@ -44,9 +45,6 @@ constexpr VstInt32 kBankChunk = 0;
 constexpr float kTolerance = 1e-5f;
 constexpr VstInt32 kBlock = 512;
 constexpr int kBlocks = 16;
-// Room past each block, so that a plug-in that writes past its block (which
-// the processing check reports) does not corrupt fxhost's own memory here.
-constexpr VstInt32 kSlack = 64;
 // How far two renders of one state may differ, sample by sample, to be the
 // same sound.
 constexpr float kSoundTolerance = 1e-4f;
@@ -81,31 +79,33 @@ std::vector<unsigned char> takeChunk(const HostedEffect& effect, const Findings&
 }
 
 // Switches the effect on, processes a fixed noise for some blocks and
-// switches it off; answers the last block of every output.
-std::vector<float> render(const HostedEffect& effect, const Findings& findings) {
-    findings.step("rendering");
+// switches it off; answers the last block of every output. after names what
+// came before, for a plug-in that writes outside its buffers.
+std::vector<float> render(const HostedEffect& effect, const Findings& findings,
+                          const std::string& after) {
+    findings.step("rendering, after " + after);
     effect.setActive(true);
     effect.dispatch(effStartProcess);
     const AEffect* record = effect.record();
-    std::vector<std::vector<float>> in(record->numInputs, std::vector<float>(kBlock + kSlack));
-    std::vector<std::vector<float>> out(record->numOutputs, std::vector<float>(kBlock + kSlack));
-    std::vector<float*> inPointers;
-    std::vector<float*> outPointers;
-    for (auto& channel : out) outPointers.push_back(channel.data());
+    GuardedAudio<float> audio(record->numInputs, record->numOutputs, kBlock);
     std::mt19937 random(17);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (auto& channel : in) inPointers.push_back(channel.data());
     for (int b = 0; b < kBlocks; ++b) {
-        for (auto& channel : in) {
-            for (float& sample : channel) sample = noise(random);
+        for (auto& channel : audio.inputChannels()) {
+            std::generate(channel.data(), channel.data() + kBlock, [&] { return noise(random); });
         }
-        effect.processReplacing(inPointers.data(), outPointers.data(), kBlock);
+        effect.processReplacing(audio.inputs(), audio.outputs(), kBlock);
+        audio.requireInside("processReplacing, block " + std::to_string(b) + " (" +
+                                std::to_string(kBlock) + " frames) after " + after,
+                            b + 1 == kBlocks ? GuardedAudio<float>::Extent::everywhere
+                                             : GuardedAudio<float>::Extent::near);
     }
     effect.dispatch(effStopProcess);
     effect.setActive(false);
     std::vector<float> last;
-    for (const auto& channel : out)
-        last.insert(last.end(), channel.begin(), channel.begin() + kBlock);
+    for (const auto& channel : audio.outputChannels()) {
+        last.insert(last.end(), channel.data(), channel.data() + kBlock);
+    }
     return last;
 }
 
@@ -174,10 +174,10 @@ std::vector<std::string> settledTexts(const HostedEffect& effect,
 std::vector<float> settledSound(const HostedEffect& effect, const Findings& findings,
                                 const std::vector<float>& sound) {
     const auto until = std::chrono::steady_clock::now() + kSettleTime;
-    std::vector<float> restored = render(effect, findings);
+    std::vector<float> restored = render(effect, findings, "effSetChunk");
     while (!sameSound(sound, restored) && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(kSettlePoll);
-        restored = render(effect, findings);
+        restored = render(effect, findings, "effSetChunk");
     }
     return restored;
 }
@@ -207,8 +207,9 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
     const std::vector<float> values = parameterValues(source);
     const std::vector<std::string> texts = shown(source);
     std::vector<unsigned char> chunk = takeChunk(source, findings);
-    const std::vector<float> sound = render(source, findings);
-    const bool deterministic = sameSound(sound, render(source, findings));
+    const std::vector<float> sound = render(source, findings, "the parameters were set");
+    const bool deterministic =
+        sameSound(sound, render(source, findings, "a render of the same state"));
     source.close();
 
     HostedEffect target(library.entry(), recorder);

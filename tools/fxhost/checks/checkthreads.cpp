@@ -104,15 +104,18 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
         for (std::size_t k = 0; k < steady.size(); ++k) {
             ((k + half) % 2 == 0 ? automated : edited).push_back(steady[k]);
         }
+        BlockRun<float> blocks(kBlock);
         const InterfaceThread interface(record, edited, blocksDone, findings.settings().seed);
         const auto deadline = std::chrono::steady_clock::now() + kHalfBudget;
         for (int b = 0; b < kBlocks / 2 && std::chrono::steady_clock::now() < deadline; ++b) {
+            std::string after;
             if (!automated.empty()) {
                 findings.step("automation before block " + std::to_string(blocksDone.load()));
                 const VstInt32 index = automated[b % automated.size()];
                 record->setParameter(record, index, automationValue(b, index));
+                after = "setParameter(" + std::to_string(index) + ") on the audio thread";
             }
-            runGuardedBlock<float>(record, TestSignal::fullScale, kBlock, findings);
+            blocks.run(record, TestSignal::fullScale, findings, after);
             blocksDone.fetch_add(1);
         }
         interfaceWrites += interface.writes();
@@ -123,8 +126,10 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
         for (float value : {0.0f, 1.0f, 0.5f}) {
             findings.step("layout parameter " + std::to_string(index) + " set while off");
             writeWhileOff(running, static_cast<VstInt32>(index), value);
+            BlockRun<float> blocks(kBlock);
+            const std::string after = "setParameter(" + std::to_string(index) + ") while off";
             for (int b = 0; b < kBlocksPerLayout; ++b) {
-                runGuardedBlock<float>(record, TestSignal::fullScale, kBlock, findings);
+                blocks.run(record, TestSignal::fullScale, findings, b == 0 ? after : "");
             }
         }
     }

@@ -9,13 +9,16 @@
 
 template <typename T> class Guarded {
 public:
+    // Guard elements before the usable part, and by default after it.
     static constexpr std::size_t kGuard = 16;
 
-    Guarded(std::size_t size, T fill, T guard)
-        : elements(size + 2 * kGuard), usable(size), guardPattern(guard) {
-        for (std::size_t k = 0; k < elements.size(); ++k) {
-            std::memcpy(&elements[k], k < kGuard || k >= kGuard + size ? &guard : &fill, sizeof(T));
-        }
+    // room: guard elements after the usable part, as many as a write past it
+    // may reach.
+    Guarded(std::size_t size, T fill, T guard, std::size_t room = kGuard)
+        : elements(kGuard + size + room), usable(size), guardPattern(guard) {
+        fillBits(elements.data(), kGuard, guard);
+        fillBits(data(), size, fill);
+        fillBits(data() + size, room, guard);
     }
 
     T* data() noexcept { return elements.data() + kGuard; }
@@ -23,14 +26,41 @@ public:
     std::size_t size() const noexcept { return usable; }
 
     // Whether every guard element still holds its pattern.
-    bool guardsIntact() const noexcept {
-        for (std::size_t k = 0; k < kGuard; ++k) {
-            if (!same(elements[k], guardPattern) ||
-                !same(elements[kGuard + usable + k], guardPattern)) {
-                return false;
-            }
+    bool guardsIntact() const noexcept { return writtenBefore() == 0 && writtenPast() == 0; }
+
+    // Whether the guard elements next to the usable part, where a write
+    // past either end of it begins, still hold their pattern.
+    bool nearGuardsIntact() const noexcept {
+        const std::size_t room = elements.size() - kGuard - usable;
+        const std::size_t near = room < kGuard ? room : kGuard;
+        for (std::size_t k = 0; k < near; ++k) {
+            if (!same(elements[kGuard + usable + k], guardPattern)) return false;
         }
-        return true;
+        return writtenBefore() == 0;
+    }
+
+    // How far before the usable part the first changed guard element lies,
+    // or 0 when the guard before it is intact.
+    std::size_t writtenBefore() const noexcept {
+        for (std::size_t k = 0; k < kGuard; ++k) {
+            if (!same(elements[k], guardPattern)) return kGuard - k;
+        }
+        return 0;
+    }
+    // How far past the usable part the last changed guard element lies
+    // (1: the element just past it), or 0 when the guard after it is intact.
+    std::size_t writtenPast() const noexcept {
+        const T* const after = elements.data() + kGuard + usable;
+        const std::size_t room = elements.size() - kGuard - usable;
+        // All alike and the first the pattern: the whole guard is intact.
+        if (room == 0 || (same(after[0], guardPattern) &&
+                          std::memcmp(after, after + 1, (room - 1) * sizeof(T)) == 0)) {
+            return 0;
+        }
+        for (std::size_t k = room; k-- > 0;) {
+            if (!same(after[k], guardPattern)) return k + 1;
+        }
+        return 0;
     }
 
     // Whether both hold the same bits, guards included.
@@ -45,6 +75,17 @@ public:
     }
 
 private:
+    // Copies value's bits into count elements, doubling what is done.
+    static void fillBits(T* begin, std::size_t count, const T& value) noexcept {
+        if (count == 0) return;
+        std::memcpy(begin, &value, sizeof(T));
+        for (std::size_t done = 1; done < count;) {
+            const std::size_t more = done < count - done ? done : count - done;
+            std::memcpy(begin + done, begin, more * sizeof(T));
+            done += more;
+        }
+    }
+
     std::vector<T> elements;
     std::size_t usable;
     T guardPattern;
