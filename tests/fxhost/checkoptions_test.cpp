@@ -102,16 +102,24 @@ TEST(CheckOptionsTest, TheReproduceCommandRunsTheFailingCheckAgain) {
         bool stress;
         bool strict;
         const char* check;
+        // Options given, which the command carries after the seed.
+        std::vector<std::string> options = {};
     } cases[] = {
         {"fault_chunkNotRestored", false, false, "state"},
         {"fault_longDisplay", false, true, "texts"},
         {"fault_crashOnUnknownOpcode", true, true, "unusual calls"},
+        {"fault_unstableAt96k",
+         false,
+         false,
+         "processing",
+         {"--sample-rates", "48000,96000", "--block-sizes", "7"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
         std::vector<std::string> arguments{"check", fixture(c.fixture)};
         if (c.stress) arguments.insert(arguments.end(), {"--level", "stress"});
         if (c.strict) arguments.push_back("--strict");
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const CheckOutput first = parseCheckOutput(runFxhost(arguments).out);
         const CheckLine* failed = first.line(c.check);
         ASSERT_TRUE(failed && failed->level == "FAIL");
@@ -123,6 +131,7 @@ TEST(CheckOptionsTest, TheReproduceCommandRunsTheFailingCheckAgain) {
         if (c.strict) expected.push_back("--strict");
         expected.insert(expected.end(),
                         {"--only", c.check, "--seed", std::to_string(first.seed.value_or(0))});
+        expected.insert(expected.end(), c.options.begin(), c.options.end());
         EXPECT_EQ(words, expected);
 
         const FxhostRun again = runFxhost({words.begin() + 1, words.end()});
@@ -130,6 +139,41 @@ TEST(CheckOptionsTest, TheReproduceCommandRunsTheFailingCheckAgain) {
         const CheckOutput repeated = parseCheckOutput(again.out);
         ASSERT_EQ(repeated.lines.size(), 1u) << again.out;
         EXPECT_EQ(repeated.lines[0].text, failed->text);
+    }
+}
+
+// The processing check runs each sample rate and block size asked for, and
+// blocks of varying size up to the largest.
+TEST(CheckOptionsTest, SampleRatesAndBlockSizesAreThoseProcessingRuns) {
+    const struct {
+        std::vector<std::string> options;
+        const char* line;
+    } cases[] = {
+        {{}, "FAIL  processing        processReplacing, silence, block of 1 frames at 96000 Hz"},
+        {{"--sample-rates", "44100,48000"},
+         "PASS  processing        silence, full scale and non-finite input, each on an instance "
+         "of its own, at 44100 and 48000 Hz, in blocks of 0, 1, 37 and 4096 frames and of "
+         "varying size"},
+        {{"--sample-rates", "96000", "--block-sizes", "3,5"},
+         "FAIL  processing        processReplacing, silence, block of 3 frames at 96000 Hz"},
+        {{"--sample-rates", "22050", "--block-sizes", "512"},
+         "PASS  processing        silence, full scale and non-finite input, each on an instance "
+         "of its own, at 22050 Hz, in blocks of 512 frames and of varying size"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"check", fixture("fault_unstableAt96k"), "--only",
+                                           "processing"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const FxhostRun run = runFxhost(arguments);
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+    }
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--sample-rates", "100"},
+                                                  {"--block-sizes", "-1"},
+                                                  {"--block-sizes", "40000"},
+                                                  {"--sample-rates", "44100.5"}}) {
+        std::vector<std::string> arguments{"check", CLIPFX_PATH};
+        arguments.insert(arguments.end(), wrong.begin(), wrong.end());
+        EXPECT_EQ(runFxhost(arguments).status, 2) << wrong.back();
     }
 }
 

@@ -69,13 +69,19 @@ void verifyOutput(const Guarded<Sample>& output, TestSignal signal, const std::s
 } // namespace
 
 template <typename Sample>
-void BlockRun<Sample>::run(AEffect* record, TestSignal signal, const Findings& findings,
-                           const std::string& after) {
+void BlockRun<Sample>::run(AEffect* record, TestSignal signal, VstInt32 frames,
+                           const Findings& findings, const std::string& context) {
     const auto inputs = static_cast<std::size_t>(record->numInputs);
     const auto outputs = static_cast<std::size_t>(record->numOutputs);
     if (!audio || audio->inputChannels().size() != inputs ||
         audio->outputChannels().size() != outputs) {
-        audio.emplace(record->numInputs, record->numOutputs, frames);
+        audio.emplace(record->numInputs, record->numOutputs, largest);
+        current = largest;
+        runs = 0;
+    }
+    if (frames != current) {
+        audio->resize(frames);
+        current = frames;
         runs = 0;
     }
     for (Guarded<Sample>& input : audio->inputChannels()) {
@@ -85,8 +91,7 @@ void BlockRun<Sample>::run(AEffect* record, TestSignal signal, const Findings& f
         std::fill(output.data(), output.data() + frames, unwritten<Sample>());
     }
     const std::string block = std::string(entryName<Sample>()) + ", " + signalName(signal) +
-                              ", block of " + std::to_string(frames) + " frames" +
-                              (after.empty() ? "" : ", after " + after);
+                              ", block of " + std::to_string(frames) + " frames" + context;
     findings.step(block);
     if constexpr (std::is_same_v<Sample, float>) {
         record->processReplacing(record, audio->inputs(), audio->outputs(), frames);

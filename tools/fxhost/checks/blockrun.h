@@ -18,23 +18,24 @@ struct NonFiniteOutput : CheckFailure {
     using CheckFailure::CheckFailure;
 };
 
-// Buffers for blocks of one size, through processReplacing (float) or
-// processDoubleReplacing (double), kept from block to block and made anew
-// when the record's channel counts change.
+// Buffers for blocks of up to a largest size, through processReplacing
+// (float) or processDoubleReplacing (double), kept from block to block and
+// made anew when the record's channel counts change.
 template <typename Sample> class BlockRun {
 public:
-    explicit BlockRun(VstInt32 frames) : frames(frames) {}
+    explicit BlockRun(VstInt32 largest) : largest(largest) {}
 
-    // Runs one block of the signal through the record; throws CheckFailure
-    // naming the fault, with after, where given, naming the call that came
-    // before the block ("setParameter(3) on the audio thread"). Outputs must
-    // also be finite unless the input was not. The block is announced to
-    // findings as a step.
-    void run(AEffect* record, TestSignal signal, const Findings& findings,
-             const std::string& after = "");
+    // Runs one block of frames (at most the largest) of the signal through
+    // the record; throws CheckFailure naming the fault and the block, the
+    // block's context following (", after setParameter(3) on the audio
+    // thread", " at 96000 Hz"). Outputs must also be finite unless the input
+    // was not. The block is announced to findings as a step.
+    void run(AEffect* record, TestSignal signal, VstInt32 frames, const Findings& findings,
+             const std::string& context = "");
 
 private:
-    VstInt32 frames;
+    VstInt32 largest;
+    VstInt32 current = 0;
     std::optional<GuardedAudio<Sample>> audio;
     // Blocks run in these buffers: the whole of each guard is looked at
     // after the first and then every kEverywhereEvery blocks, the guards
@@ -48,7 +49,7 @@ extern template class BlockRun<double>;
 
 // One block in buffers of its own.
 template <typename Sample>
-void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames,
-                     const Findings& findings) {
-    BlockRun<Sample>(frames).run(record, signal, findings);
+void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames, const Findings& findings,
+                     const std::string& context = "") {
+    BlockRun<Sample>(frames).run(record, signal, frames, findings, context);
 }

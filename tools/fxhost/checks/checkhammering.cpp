@@ -61,8 +61,8 @@ std::string checkHammering(const PluginLibrary& library, Findings& findings) {
         BlockRun<float> blocks(kBlock);
         ParameterWriter writer(record, findings.settings().seed);
         for (int b = 0; b < kBlocks; ++b) {
-            blocks.run(record, TestSignal::fullScale, findings,
-                       "parameter writes from a second thread");
+            blocks.run(record, TestSignal::fullScale, kBlock, findings,
+                       ", while a second thread writes parameters");
         }
         writes = writer.writes();
     }

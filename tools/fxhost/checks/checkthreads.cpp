@@ -113,9 +113,9 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
                 findings.step("automation before block " + std::to_string(blocksDone.load()));
                 const VstInt32 index = automated[b % automated.size()];
                 record->setParameter(record, index, automationValue(b, index));
-                after = "setParameter(" + std::to_string(index) + ") on the audio thread";
+                after = ", after setParameter(" + std::to_string(index) + ") on the audio thread";
             }
-            blocks.run(record, TestSignal::fullScale, findings, after);
+            blocks.run(record, TestSignal::fullScale, kBlock, findings, after);
             blocksDone.fetch_add(1);
         }
         interfaceWrites += interface.writes();
@@ -127,9 +127,10 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
             findings.step("layout parameter " + std::to_string(index) + " set while off");
             writeWhileOff(running, static_cast<VstInt32>(index), value);
             BlockRun<float> blocks(kBlock);
-            const std::string after = "setParameter(" + std::to_string(index) + ") while off";
+            const std::string after =
+                ", after setParameter(" + std::to_string(index) + ") while off";
             for (int b = 0; b < kBlocksPerLayout; ++b) {
-                blocks.run(record, TestSignal::fullScale, findings, b == 0 ? after : "");
+                blocks.run(record, TestSignal::fullScale, kBlock, findings, b == 0 ? after : "");
             }
         }
     }

@@ -15,10 +15,17 @@ public:
     // room: guard elements after the usable part, as many as a write past it
     // may reach.
     Guarded(std::size_t size, T fill, T guard, std::size_t room = kGuard)
-        : elements(kGuard + size + room), usable(size), guardPattern(guard) {
+        : elements(kGuard + size + room), usable(size), largest(size), guardPattern(guard) {
         fillBits(elements.data(), kGuard, guard);
         fillBits(data(), size, fill);
         fillBits(data() + size, room, guard);
+    }
+
+    // Makes the usable part size elements long, at most as long as it was
+    // made; the guard after it starts anew where it now ends.
+    void resize(std::size_t size) noexcept {
+        usable = size < largest ? size : largest;
+        fillBits(data() + usable, elements.size() - kGuard - usable, guardPattern);
     }
 
     T* data() noexcept { return elements.data() + kGuard; }
@@ -88,5 +95,6 @@ private:
 
     std::vector<T> elements;
     std::size_t usable;
+    std::size_t largest;
     T guardPattern;
 };

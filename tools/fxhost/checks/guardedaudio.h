@@ -21,11 +21,18 @@ public:
     // Guard elements past each block: more than any block a host sends.
     static constexpr std::size_t kRoom = 65536;
 
-    GuardedAudio(VstInt32 inputs, VstInt32 outputs, VstInt32 frames, Sample outputFill = Sample(0))
+    GuardedAudio(VstInt32 inputs, VstInt32 outputs, VstInt32 frames)
         : in(static_cast<std::size_t>(inputs), channel(frames, Sample(0))),
-          out(static_cast<std::size_t>(outputs), channel(frames, outputFill)) {
+          out(static_cast<std::size_t>(outputs), channel(frames, Sample(0))) {
         for (auto& c : in) inPointers.push_back(c.data());
         for (auto& c : out) outPointers.push_back(c.data());
+    }
+
+    // Makes every block frames long, at most as long as at the start, and
+    // moves its guards to its end.
+    void resize(VstInt32 frames) noexcept {
+        for (auto& c : in) c.resize(static_cast<std::size_t>(frames));
+        for (auto& c : out) c.resize(static_cast<std::size_t>(frames));
     }
 
     Sample** inputs() noexcept { return inPointers.data(); }

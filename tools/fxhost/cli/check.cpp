@@ -30,8 +30,21 @@ std::vector<const CatalogCheck*> chosenChecks(const CheckOptions& options) {
     return chosen;
 }
 
+// The numbers as one word each, and joined by commas as options take them.
+std::vector<std::string> numberWords(const std::vector<int>& numbers) {
+    std::vector<std::string> texts;
+    for (int number : numbers) texts.push_back(std::to_string(number));
+    return texts;
+}
+std::string commaList(const std::vector<int>& numbers) {
+    std::string text;
+    for (const std::string& word : numberWords(numbers)) text += (text.empty() ? "" : ",") + word;
+    return text;
+}
+
 // The command that runs one check again as this run did: this fxhost, the
-// plug-in by its absolute path, the same level and seed.
+// plug-in by its absolute path, the same level, seed, sample rates and block
+// sizes.
 std::string reproduceCommand(const std::string& plugin, const CheckOptions& options,
                              const char* name) {
     std::error_code error;
@@ -44,6 +57,13 @@ std::string reproduceCommand(const std::string& plugin, const CheckOptions& opti
     }
     if (options.settings.strict) words.push_back("--strict");
     words.insert(words.end(), {"--only", name, "--seed", std::to_string(options.settings.seed)});
+    const CheckSettings defaults;
+    if (options.settings.sampleRates != defaults.sampleRates) {
+        words.insert(words.end(), {"--sample-rates", commaList(options.settings.sampleRates)});
+    }
+    if (options.settings.blockSizes != defaults.blockSizes) {
+        words.insert(words.end(), {"--block-sizes", commaList(options.settings.blockSizes)});
+    }
     return shellLine(words);
 }
 
@@ -58,9 +78,12 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     const PluginProbe probe(plugin, options.probeFolders);
     std::vector<std::string> names;
     for (const CatalogCheck* named : chosen) names.emplace_back(named->name);
-    const std::vector<probe::Line> fields{{probe::kLevel, {levelName(options.settings.level)}},
-                                          {probe::kStrict, {options.settings.strict ? "1" : "0"}},
-                                          {probe::kSeed, {std::to_string(options.settings.seed)}}};
+    const std::vector<probe::Line> fields{
+        {probe::kLevel, {levelName(options.settings.level)}},
+        {probe::kStrict, {options.settings.strict ? "1" : "0"}},
+        {probe::kSeed, {std::to_string(options.settings.seed)}},
+        {probe::kSampleRates, numberWords(options.settings.sampleRates)},
+        {probe::kBlockSizes, numberWords(options.settings.blockSizes)}};
 
     Report report;
     report.command = "check";

@@ -141,6 +141,23 @@ int main(int argc, char** argv) {
                          "seed every random choice of the checks with N (default: a random seed; "
                          "every run prints its seed)")
             ->type_name("N");
+    checkCommand
+        ->add_option("--sample-rates", checkOptions.settings.sampleRates,
+                     "the sample rates in Hz the processing check runs at")
+        ->type_name("HZ[,HZ...]")
+        ->allow_extra_args(false)
+        ->delimiter(',')
+        ->check(CLI::Range(8000, 768000))
+        ->capture_default_str();
+    checkCommand
+        ->add_option("--block-sizes", checkOptions.settings.blockSizes,
+                     "the block sizes in frames the processing check runs, each and varied "
+                     "from call to call up to the largest")
+        ->type_name("FRAMES[,FRAMES...]")
+        ->allow_extra_args(false)
+        ->delimiter(',')
+        ->check(CLI::Range(0, 16384))
+        ->capture_default_str();
     addReportOptions(checkCommand, checkOptions.reports);
     checkCommand
         ->add_flag("--list", listChecksWanted,

@@ -24,6 +24,8 @@ void check(const Request& request) {
     settings.level = *level;
     settings.strict = request.field(kStrict) == "1";
     settings.seed = static_cast<std::uint32_t>(request.number(kSeed));
+    settings.sampleRates = request.numbers(kSampleRates, settings.sampleRates);
+    settings.blockSizes = request.numbers(kBlockSizes, settings.blockSizes);
     Findings findings(settings, replyStep);
     const auto start = std::chrono::steady_clock::now();
     const auto replySeconds = [&start] {

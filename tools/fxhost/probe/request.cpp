@@ -35,6 +35,16 @@ long long Request::number(const char* name, long long fallback) const {
     return text.empty() ? fallback : wholeNumber(text);
 }
 
+std::vector<int> Request::numbers(const char* name, const std::vector<int>& fallback) const {
+    const std::vector<const Line*> found = all(name);
+    if (found.empty()) return fallback;
+    std::vector<int> values;
+    for (const std::string& text : found.front()->values) {
+        values.push_back(static_cast<int>(wholeNumber(text)));
+    }
+    return values;
+}
+
 std::vector<const Line*> Request::all(const char* name) const {
     std::vector<const Line*> found;
     for (const Line& line : lines) {

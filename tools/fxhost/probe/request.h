@@ -19,6 +19,9 @@ public:
     const std::string& field(const char* name) const;
     // The field as a whole number, or fallback when it is missing.
     long long number(const char* name, long long fallback = 0) const;
+    // The values of the field as whole numbers, or fallback when it is
+    // missing.
+    std::vector<int> numbers(const char* name, const std::vector<int>& fallback) const;
     // Every line of that name, in order.
     std::vector<const Line*> all(const char* name) const;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "fxhost/catalog/checkcatalog.h"
 
@@ -14,4 +15,8 @@ struct CheckSettings {
     // What every random choice of a check is drawn from, so that a run can
     // be repeated exactly.
     std::uint32_t seed = 0;
+    // The sample rates in Hz and the block sizes in frames that the
+    // processing check runs, as hosts run plug-ins at each.
+    std::vector<int> sampleRates{44100, 48000, 96000};
+    std::vector<int> blockSizes{0, 1, 37, 4096};
 };

@@ -74,7 +74,9 @@ constexpr const char* kCheck = "check";     // check: its name
 constexpr const char* kStrict = "strict";   // check: 1 holds the whole contract
 constexpr const char* kSeed = "seed";       // check: what its random choices are drawn from
 constexpr const char* kLevel = "level";     // check: the level asked for, host or stress
-constexpr const char* kJob = "job";         // batch: REQUEST REPLY SECONDS, in order
+constexpr const char* kSampleRates = "sample-rates"; // check: RATE...: processing runs each
+constexpr const char* kBlockSizes = "block-sizes";   // check: FRAMES...: processing runs each
+constexpr const char* kJob = "job";                  // batch: REQUEST REPLY SECONDS, in order
 
 // Reply lines.
 constexpr const char* kStarted = "started";
