@@ -18,8 +18,6 @@ constexpr int kGrid = 11;
 constexpr float kSettingValues[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 constexpr int kSampleRate = 44100;
 constexpr int kBlockSize = 512;
-// Seconds a library may take to load.
-constexpr unsigned kLoadTimeout = 60;
 
 // The demo signal: a sine rising from silence to full scale, so every level
 // of the effect's response is rendered.
@@ -59,8 +57,9 @@ std::vector<ParameterSetting> movedSettings(const PluginInfo& fresh) {
 class Comparison {
 public:
     explicit Comparison(const CompareOptions& options)
-        : options(options), reportFiles(options.reports), a(options.a, options.probeFolders),
-          b(options.b, options.probeFolders) {
+        : options(options), reportFiles(options.reports),
+          a(options.a, options.probeFolders, options.loadTimeout),
+          b(options.b, options.probeFolders, options.loadTimeout) {
         results.command = "compare";
         results.arguments = options.arguments;
         results.plugins = {options.a, options.b};
@@ -68,8 +67,8 @@ public:
     }
 
     bool run() {
-        a.load(kLoadTimeout);
-        b.load(kLoadTimeout);
+        a.load(options.loadTimeout);
+        b.load(options.loadTimeout);
         std::printf("comparing A %s (%s)\n     with B %s (%s)\n", a.path().c_str(),
                     targetName(a.target()), b.path().c_str(), targetName(b.target()));
         std::fflush(stdout);

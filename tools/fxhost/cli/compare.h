@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fxhost/cli/reportfiles.h"
+#include "fxhost/client/probeclient.h"
 
 struct CompareOptions {
     std::string a;
@@ -18,6 +19,8 @@ struct CompareOptions {
     std::optional<double> tolerance;
     // The reports to write: a case per aspect, failed where it differs.
     ReportPaths reports;
+    // How long a plug-in may take to load before it counts as unloadable.
+    unsigned loadTimeout = kLoadTimeoutSeconds;
     // Folders searched for the probe before fxhost's own places (--probes).
     std::vector<std::string> probeFolders;
     // fxhost's command line, for the reports.

@@ -27,7 +27,7 @@ std::string settingsText(const RenderResult& result) {
 }
 
 Plot measure(const CurveOptions& options) {
-    const PluginProbe plugin(options.plugin, options.probeFolders);
+    const PluginProbe plugin(options.plugin, options.probeFolders, options.loadTimeout);
     RenderRequest request;
     request.sampleRate = kSampleRate;
     request.blockSize = kPoints;

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/parametersetting.h"
 
 struct CurveOptions {
     std::string plugin;
     std::string output;
     std::vector<ParameterSetting> settings;
+    // How long a plug-in may take to load before it counts as unloadable.
+    unsigned loadTimeout = kLoadTimeoutSeconds;
     // Folders searched for the probe before fxhost's own places (--probes).
     std::vector<std::string> probeFolders;
 };

@@ -79,8 +79,9 @@ void parameterTable(const PluginInfo& info) {
 }
 } // namespace
 
-void info(const std::string& plugin, const std::vector<std::string>& probeFolders) {
-    const PluginInfo read = PluginProbe(plugin, probeFolders).info();
+void info(const std::string& plugin, const std::vector<std::string>& probeFolders,
+          unsigned loadTimeout) {
+    const PluginInfo read = PluginProbe(plugin, probeFolders, loadTimeout).info();
     field("plug-in", plugin);
     recordFields(read);
     identity(read);

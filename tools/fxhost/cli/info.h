@@ -6,4 +6,5 @@
 #include <vector>
 
 // Searches probeFolders for the probe before fxhost's own places.
-void info(const std::string& plugin, const std::vector<std::string>& probeFolders);
+void info(const std::string& plugin, const std::vector<std::string>& probeFolders,
+          unsigned loadTimeout);

@@ -39,6 +39,16 @@ CLI::Option* addParameterOption(CLI::App* command, std::vector<std::string>& tex
         ->allow_extra_args(false);
 }
 
+// --timeout of a command that loads a plug-in for what it reads or renders.
+void addLoadTimeoutOption(CLI::App* command, unsigned& seconds) {
+    command
+        ->add_option("--timeout", seconds,
+                     "seconds a plug-in may take to load (its library, its entry and effOpen) "
+                     "before it counts as unloadable")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
+}
+
 std::vector<ParameterSetting> parameterSettings(const std::vector<std::string>& texts) {
     std::vector<ParameterSetting> settings;
     for (const std::string& text : texts) settings.push_back(parseParameterSetting(text));
@@ -58,9 +68,11 @@ int main(int argc, char** argv) {
     app.footer(kExitStatusHelp);
 
     std::string infoPlugin;
+    unsigned infoLoadTimeout = kLoadTimeoutSeconds;
     CLI::App* infoCommand = app.add_subcommand(
         "info", "show the record's fields, the effect's texts and a table of its parameters");
     infoCommand->add_option("PLUGIN", infoPlugin, "plug-in library")->required();
+    addLoadTimeoutOption(infoCommand, infoLoadTimeout);
 
     RenderOptions renderOptions;
     std::vector<std::string> renderFiles;
@@ -78,6 +90,7 @@ int main(int argc, char** argv) {
         ->expected(1, 2)
         ->type_name("[IN] OUT");
     addParameterOption(renderCommand, renderParameters);
+    addLoadTimeoutOption(renderCommand, renderOptions.loadTimeout);
     renderCommand->add_option("--block", renderOptions.blockSize, "frames per block")
         ->capture_default_str()
         ->check(CLI::Range(1, 1 << 20));
@@ -94,6 +107,7 @@ int main(int argc, char** argv) {
     curveCommand->add_option("PLUGIN", curveOptions.plugin, "plug-in library")->required();
     curveCommand->add_option("OUT", curveOptions.output, "the SVG file to write")->required();
     addParameterOption(curveCommand, curveParameters);
+    addLoadTimeoutOption(curveCommand, curveOptions.loadTimeout);
 
     std::string checkPlugin;
     CheckOptions checkOptions;
@@ -182,6 +196,7 @@ int main(int argc, char** argv) {
                          "renders agree when no sample differs by more than this absolute amount "
                          "(full scale is 1); default: bit for bit")
             ->check(CLI::NonNegativeNumber);
+    addLoadTimeoutOption(compareCommand, compareOptions.loadTimeout);
     addReportOptions(compareCommand, compareOptions.reports);
     compareOptions.arguments.assign(argv, argv + argc);
 
@@ -206,7 +221,7 @@ int main(int argc, char** argv) {
     checkOptions.probeFolders = probeFolders;
     compareOptions.probeFolders = probeFolders;
     try {
-        if (*infoCommand) info(infoPlugin, probeFolders);
+        if (*infoCommand) info(infoPlugin, probeFolders, infoLoadTimeout);
         if (*renderCommand) {
             renderOptions.settings = parameterSettings(renderParameters);
             if (renderFiles.size() == 2) renderOptions.input = renderFiles.front();

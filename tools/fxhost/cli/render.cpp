@@ -62,7 +62,7 @@ std::string level(float peak) {
 } // namespace
 
 void render(const RenderOptions& options) {
-    const PluginProbe plugin(options.plugin, options.probeFolders);
+    const PluginProbe plugin(options.plugin, options.probeFolders, options.loadTimeout);
     const auto source = openSource(options);
     const int rate = source->sampleRate();
     OutputFile output(options.output);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/parametersetting.h"
 
 struct RenderOptions {
@@ -15,6 +16,8 @@ struct RenderOptions {
     std::vector<ParameterSetting> settings;
     int blockSize = 512;
     std::optional<int> sampleRate; // the demo signal's rate; a file brings its own
+    // How long a plug-in may take to load before it counts as unloadable.
+    unsigned loadTimeout = kLoadTimeoutSeconds;
     // Folders searched for the probe before fxhost's own places (--probes).
     std::vector<std::string> probeFolders;
 };

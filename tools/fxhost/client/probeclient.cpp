@@ -63,11 +63,25 @@ const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const Prob
     throw HostError(plugin + ": " + replaced(outcome.failure(timeoutSeconds), seen, plugin));
 }
 
+// Throws PluginLoadError when the probe, started, crashed or was stopped
+// while it loaded the plug-in.
+void requireNoLoadFailure(const ProbeJob& job, const ProbeOutcome& outcome,
+                          const std::string& plugin, unsigned loadTimeout) {
+    const bool ended = outcome.ending == probe::kDone || outcome.ending == probe::kError;
+    if (!outcome.started || ended) return;
+    const std::string why =
+        outcome.ending == probe::kTimedOut || outcome.stopped
+            ? "it did not load within " + std::to_string(loadTimeout) + " s"
+            : replaced(outcome.failure(loadTimeout), job.probePath(plugin), plugin);
+    throw PluginLoadError(plugin + " could not be loaded: " + why);
+}
+
 // A load that the probe started and that did not end with "done" leaves the
 // plug-in unusable, however it ended: an error, a crash or a hang. A probe
 // that never started (its runner failed) says nothing of the plug-in.
 void requireLoaded(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
                    unsigned timeoutSeconds) {
+    requireNoLoadFailure(job, outcome, plugin, timeoutSeconds);
     try {
         completedOutcome(job, outcome, plugin, timeoutSeconds);
     } catch (const PluginLoadError&) {
@@ -78,10 +92,13 @@ void requireLoaded(const ProbeJob& job, const ProbeOutcome& outcome, const std::
     }
 }
 
-std::vector<probe::Line> completed(const ProbeJob& job, const std::string& plugin,
-                                   const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
-                                   const std::function<void(const probe::Line&)>& onLine = {}) {
-    return completedOutcome(job, job.run(fields, timeoutSeconds, onLine), plugin, timeoutSeconds);
+// The lines of an info or render run, which says "loaded" once the plug-in is
+// loaded and open: a probe that crashed or was stopped before that could not
+// load the plug-in. Throws as completedOutcome does otherwise.
+const std::vector<probe::Line>& loadedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,
+                                              const std::string& plugin, unsigned loadTimeout) {
+    if (!says(outcome, probe::kLoaded)) requireNoLoadFailure(job, outcome, plugin, loadTimeout);
+    return completedOutcome(job, outcome, plugin, 0);
 }
 
 std::vector<probe::Line> checkRequest(const ProbeJob& job, const std::string& plugin,
@@ -126,8 +143,10 @@ long long PluginInfo::field(const std::string& name) const {
     return found == record.end() ? 0 : found->second;
 }
 
-PluginProbe::PluginProbe(std::string plugin, const std::vector<std::string>& probeFolders)
-    : plugin(std::move(plugin)), program(findProbe(targetOf(this->plugin), probeFolders)) {}
+PluginProbe::PluginProbe(std::string plugin, const std::vector<std::string>& probeFolders,
+                         unsigned loadTimeoutSeconds)
+    : plugin(std::move(plugin)), program(findProbe(targetOf(this->plugin), probeFolders)),
+      loadTimeout(loadTimeoutSeconds) {}
 
 void PluginProbe::load(unsigned timeoutSeconds) const {
     const ProbeJob job(program);
@@ -150,8 +169,10 @@ PluginInfo PluginProbe::info(const InfoRequest& infoRequest) const {
                           {infoRequest.chunk->kind, probe::hexOfBytes(infoRequest.chunk->bytes)}});
     }
     addSettings(fields, infoRequest.settings);
+    fields.push_back({probe::kLoadTimeout, {std::to_string(loadTimeout)}});
     PluginInfo info;
-    for (const probe::Line& line : completed(job, plugin, fields, 0)) {
+    const ProbeOutcome outcome = job.run(fields, 0);
+    for (const probe::Line& line : loadedOutcome(job, outcome, plugin, loadTimeout)) {
         if (line.name == probe::kRecord)
             info.record[line.value(0)] = probe::wholeNumber(line.value(1));
         if (line.name == probe::kNumber)
@@ -192,13 +213,15 @@ RenderResult PluginProbe::render(const RenderRequest& renderRequest) const {
     fields.push_back({probe::kSampleRate, {std::to_string(renderRequest.sampleRate)}});
     fields.push_back({probe::kBlock, {std::to_string(renderRequest.blockSize)}});
     addSettings(fields, renderRequest.settings);
+    fields.push_back({probe::kLoadTimeout, {std::to_string(loadTimeout)}});
     const auto progress = [&](const probe::Line& line) {
         if (line.name == probe::kProgress && renderRequest.progress) {
             renderRequest.progress(probe::wholeNumber(line.value()));
         }
     };
     RenderResult result;
-    for (const probe::Line& line : completed(job, plugin, fields, 0, progress)) {
+    const ProbeOutcome outcome = job.run(fields, 0, progress);
+    for (const probe::Line& line : loadedOutcome(job, outcome, plugin, loadTimeout)) {
         if (line.name == probe::kText && line.value(0) == "effect-name") {
             result.effectName = line.value(1);
         }

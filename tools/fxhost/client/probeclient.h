@@ -106,13 +106,19 @@ struct RenderResult {
     std::vector<ParameterInfo> parameters;
 };
 
+// How long a plug-in may take by default to load: its library, its entry
+// and effOpen (for a render also its settings and switching it on).
+constexpr unsigned kLoadTimeoutSeconds = 60;
+
 class PluginProbe {
 public:
     // Reads the library's target and finds its probe, in probeFolders first,
     // and its runner; throws HostError when the file is missing, is no
     // library of a target fxhost knows, or the probe or its runner is missing
-    // (naming what to install).
-    PluginProbe(std::string plugin, const std::vector<std::string>& probeFolders);
+    // (naming what to install). info and render stop a load that takes
+    // longer than loadTimeoutSeconds (0: no limit).
+    PluginProbe(std::string plugin, const std::vector<std::string>& probeFolders,
+                unsigned loadTimeoutSeconds = kLoadTimeoutSeconds);
 
     Target target() const noexcept { return program.target; }
     const std::string& path() const noexcept { return plugin; }
@@ -122,6 +128,8 @@ public:
     void load(unsigned timeoutSeconds) const;
     // What a host reads from a fresh instance; with grid >= 2, also every
     // parameter's display and label at grid values evenly spaced from 0 to 1.
+    // info and render throw PluginLoadError when the plug-in crashes or hangs
+    // before it is loaded and open.
     PluginInfo info(int grid = 0) const;
     PluginInfo info(const InfoRequest& request) const;
     RenderResult render(const RenderRequest& request) const;
@@ -142,4 +150,5 @@ public:
 private:
     std::string plugin;
     ProbeProgram program;
+    unsigned loadTimeout;
 };

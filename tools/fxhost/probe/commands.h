@@ -6,7 +6,7 @@
 
 namespace probe {
 
-// Loads the library and finds its entry.
+// Loads the library and calls its entry once.
 void load(const Request& request);
 // The record's fields, the texts, the parameters, the programs and chunks.
 void info(const Request& request);

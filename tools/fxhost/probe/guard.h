@@ -27,6 +27,17 @@ private:
     Watchdog watchdog;
 };
 
+// While one lives, a time limit on loading the plug-in: past that many
+// seconds (0: none) the process ends with a "timeout" line, as under the
+// guard's own limit.
+class LoadLimit {
+public:
+    explicit LoadLimit(unsigned seconds);
+
+private:
+    Watchdog watchdog;
+};
+
 // Sends what the plug-in prints, on standard output and error, to the file.
 void redirectOutput(const std::string& path);
 

@@ -51,6 +51,8 @@ ProcessGuard::ProcessGuard(unsigned seconds)
     }
 }
 
+LoadLimit::LoadLimit(unsigned seconds) : watchdog(seconds, onTimeout) {}
+
 ProcessGuard::~ProcessGuard() {
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
         sigaction(kFatalSignals[i].number, &replaced->actions[i], nullptr);

@@ -65,6 +65,8 @@ ProcessGuard::ProcessGuard(unsigned seconds)
           SetUnhandledExceptionFilter(onException), std::signal(SIGABRT, onAbort)})),
       watchdog(seconds, onTimeout) {}
 
+LoadLimit::LoadLimit(unsigned seconds) : watchdog(seconds, onTimeout) {}
+
 ProcessGuard::~ProcessGuard() {
     std::signal(SIGABRT, replaced->abort);
     SetUnhandledExceptionFilter(replaced->filter);

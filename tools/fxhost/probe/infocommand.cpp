@@ -1,7 +1,9 @@
+#include <optional>
 #include <vector>
 
 #include "fxhost/applysettings.h"
 #include "fxhost/probe/commands.h"
+#include "fxhost/probe/guard.h"
 #include "fxhost/probe/reply.h"
 #include "host/hostedeffect.h"
 #include "host/hostrecorder.h"
@@ -83,10 +85,14 @@ void restore(const HostedEffect& effect, const Request& request) {
 } // namespace
 
 void info(const Request& request) {
+    std::optional<LoadLimit> loading(std::in_place,
+                                     static_cast<unsigned>(request.number(kLoadTimeout)));
     const PluginLibrary library(request.field(kPlugin));
     HostRecorder recorder;
     const HostedEffect effect(library.entry(), recorder);
     effect.dispatch(effOpen);
+    loading.reset();
+    reply(kLoaded);
     restore(effect, request);
     recordFields(*effect.record());
     identity(effect);

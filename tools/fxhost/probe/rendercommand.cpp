@@ -2,10 +2,12 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fxhost/channels.h"
 #include "fxhost/probe/commands.h"
+#include "fxhost/probe/guard.h"
 #include "fxhost/probe/reply.h"
 #include "fxhost/protocol/parametersetting.h"
 #include "fxhost/runningeffect.h"
@@ -44,11 +46,15 @@ void describe(const HostedEffect& effect) {
 // A mono input feeds every input of the effect; input i otherwise takes
 // channel i, and inputs beyond the file's channels take silence.
 void render(const Request& request) {
+    std::optional<LoadLimit> loading(std::in_place,
+                                     static_cast<unsigned>(request.number(kLoadTimeout)));
     const PluginLibrary library(request.field(kPlugin));
     const int fileChannels = static_cast<int>(request.number(kChannels, 1));
     const int block = static_cast<int>(request.number(kBlock, 512));
     const auto rate = static_cast<float>(request.number(kSampleRate, 44100));
     const RunningEffect running(library, rate, block, parameterSettings(request));
+    loading.reset();
+    reply(kLoaded);
     const int inputs = running.record()->numInputs;
     const int outputs = running.record()->numOutputs;
     if (outputs < 1) throw HostError(request.field(kInputName) + ": the plug-in has no outputs");

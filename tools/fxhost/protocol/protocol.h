@@ -66,8 +66,10 @@ constexpr const char* kInputName = "input-name"; // render: what messages call i
 constexpr const char* kChannels = "channels";    // render: the input's channels
 constexpr const char* kOutput = "output";        // render: the output audio file
 constexpr const char* kSampleRate = "sample-rate";
-constexpr const char* kBlock = "block";     // render: frames per block
-constexpr const char* kParam = "param";     // INDEX BITS TEXT: info, render: set first
+constexpr const char* kBlock = "block";              // render: frames per block
+constexpr const char* kParam = "param";              // INDEX BITS TEXT: info, render: set first
+constexpr const char* kLoadTimeout = "load-timeout"; // info, render: seconds the plug-in may
+                                                     // take to load and open; 0: no limit
 constexpr const char* kRestore = "restore"; // info: KIND HEX, a bank or program chunk given
                                             // to the fresh instance before anything else
 constexpr const char* kCheck = "check";     // check: its name
@@ -82,6 +84,9 @@ constexpr const char* kJob = "job";                  // batch: REQUEST REPLY SEC
 constexpr const char* kStarted = "started";
 constexpr const char* kStep = "step";
 constexpr const char* kProgress = "progress"; // render: frames done
+// info, render: the plug-in is loaded and its instance open; a probe that
+// crashed or was stopped before it could not load the plug-in.
+constexpr const char* kLoaded = "loaded";
 constexpr const char* kResult = "result";     // check: pass, warn or fail, and the detail
 constexpr const char* kSeconds = "seconds";   // check: how long it ran, before its result
 constexpr const char* kFinished = "finished"; // batch: the job at this index ended
