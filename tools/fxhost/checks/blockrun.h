@@ -46,10 +46,3 @@ private:
 
 extern template class BlockRun<float>;
 extern template class BlockRun<double>;
-
-// One block in buffers of its own.
-template <typename Sample>
-void runGuardedBlock(AEffect* record, TestSignal signal, VstInt32 frames, const Findings& findings,
-                     const std::string& context = "") {
-    BlockRun<Sample>(frames).run(record, signal, frames, findings, context);
-}

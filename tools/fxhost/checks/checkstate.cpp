@@ -156,28 +156,14 @@ std::string setAsAUserDoes(const HostedEffect& effect, std::uint32_t seed) {
     return coupled;
 }
 
-// What the restored instance shows, once it shows the source's texts or
-// the time to settle has passed.
-std::vector<std::string> settledTexts(const HostedEffect& effect,
-                                      const std::vector<std::string>& texts) {
+// What fetch answers once done says it is the source's, or once the time
+// to settle has passed: a restored instance looked at again and again.
+template <typename Fetch, typename Done> auto settled(Fetch fetch, Done done) {
     const auto until = std::chrono::steady_clock::now() + kSettleTime;
-    std::vector<std::string> restored = shown(effect);
-    while (restored != texts && std::chrono::steady_clock::now() < until) {
+    auto restored = fetch();
+    while (!done(restored) && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(kSettlePoll);
-        restored = shown(effect);
-    }
-    return restored;
-}
-
-// The restored instance's sound, once it is the source's or the time to
-// settle has passed.
-std::vector<float> settledSound(const HostedEffect& effect, const Findings& findings,
-                                const std::vector<float>& sound) {
-    const auto until = std::chrono::steady_clock::now() + kSettleTime;
-    std::vector<float> restored = render(effect, findings, "effSetChunk");
-    while (!sameSound(sound, restored) && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(kSettlePoll);
-        restored = render(effect, findings, "effSetChunk");
+        restored = fetch();
     }
     return restored;
 }
@@ -221,7 +207,8 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
     }
     findings.step("effSetChunk");
     target.dispatch(effSetChunk, kBankChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
-    const std::vector<std::string> restored = settledTexts(target, texts);
+    const std::vector<std::string> restored =
+        settled([&] { return shown(target); }, [&](const auto& seen) { return seen == texts; });
     for (VstInt32 index = 0; index < count; ++index) {
         if (restored[index] == texts[index]) continue;
         const std::string seen = "parameter " + std::to_string(index) + " shows " +
@@ -246,7 +233,9 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
         }
     }
     if (deterministic) {
-        const std::vector<float> restoredSound = settledSound(target, findings, sound);
+        const std::vector<float> restoredSound =
+            settled([&] { return render(target, findings, "effSetChunk"); },
+                    [&](const auto& heard) { return sameSound(sound, heard); });
         if (!sameSound(sound, restoredSound)) {
             const double db = differenceDb(sound, restoredSound);
             const std::string seen = "every parameter shows as where the chunk came from, but "

@@ -70,13 +70,6 @@ public:
         return 0;
     }
 
-    // Whether both hold the same bits, guards included.
-    bool sameBits(const Guarded& other) const noexcept {
-        return elements.size() == other.elements.size() &&
-               std::memcmp(elements.data(), other.elements.data(), elements.size() * sizeof(T)) ==
-                   0;
-    }
-
     static bool same(const T& a, const T& b) noexcept {
         return std::memcmp(&a, &b, sizeof(T)) == 0;
     }
