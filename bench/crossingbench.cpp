@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     RenderRequest request;
     request.input = testSignal();
     request.sampleRate = kSampleRate;
-    request.blockSize = kBlockSize;
+    request.blockSizes = {kBlockSize, kBlockSize};
     std::vector<std::unique_ptr<PluginProbe>> plugins;
     for (const char* target : kTargets) {
         try {

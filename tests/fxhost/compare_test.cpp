@@ -55,6 +55,18 @@ const CompareCase kCases[] = {
     {fixture("base"), fixture("gain"), {"--tolerance", "1e-6"}, {}, ""},
     {fixture("base"), fixture("gain"), {"--tolerance", "1e-9"}, kLouderRenders, ""},
     {fixture("base"),
+     fixture("latency"),
+     {},
+     {"latency"},
+     "      initial delay: A 0 frames, B 64 frames"},
+    {fixture("base"),
+     fixture("blockwise"),
+     {},
+     {"block sizes", "render default", "render 0=0.25", "render 0=0.5", "render 0=0.75",
+      "render 0=1"},
+     "      in blocks of 37: A same, B 7642 samples differ, the first at frame 37 output 0: "
+     "5.121918e-05 where the usual blocks give 0.00010243836"},
+    {fixture("base"),
      fixture("label"),
      {},
      {"texts", "displays"},
@@ -74,9 +86,10 @@ TEST(CompareTest, FindsTheAspectsThatDifferAndNoOther) {
         const FxhostRun run = runFxhost(arguments);
         EXPECT_EQ(run.status, c.differing.empty() ? 0 : 1) << run.out << run.err;
         const auto aspects = aspectLines(run.out);
-        // record, texts, displays, programs, chunks, each way's restored
-        // chunks where kept, a render with the defaults and five per parameter.
-        const std::size_t expected = c.a == CLIPFX_PATH ? 5 + 1 + 3 * 5 : 5 + 2 + 1 + 5;
+        // record, latency, texts, displays, programs, chunks, each way's
+        // restored chunks where kept, block sizes, a render with the defaults
+        // and five per parameter.
+        const std::size_t expected = c.a == CLIPFX_PATH ? 6 + 1 + 1 + 3 * 5 : 6 + 2 + 1 + 1 + 5;
         EXPECT_EQ(aspects.size(), expected) << run.out;
         for (const auto& [name, level] : aspects) {
             EXPECT_EQ(level, c.differing.count(name) ? "DIFF" : "SAME") << name << "\n" << run.out;

@@ -18,6 +18,9 @@ constexpr int kGrid = 11;
 constexpr float kSettingValues[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 constexpr int kSampleRate = 44100;
 constexpr int kBlockSize = 512;
+// The block sizes every render must agree with kBlockSize in: one frame, an
+// odd size, and sizes that vary from call to call.
+constexpr BlockSizes kOtherBlockSizes[] = {{1, 1, 0}, {37, 37, 0}, {1, 4096, 1}};
 
 // The demo signal: a sine rising from silence to full scale, so every level
 // of the effect's response is rendered.
@@ -75,6 +78,7 @@ public:
         const PluginInfo infoA = a.info(kGrid);
         const PluginInfo infoB = b.info(kGrid);
         report(compareRecord(infoA, infoB));
+        report(compareLatency(infoA, infoB));
         report(compareTexts(infoA, infoB));
         report(compareDisplays(infoA, infoB));
         report(comparePrograms(infoA, infoB));
@@ -153,13 +157,16 @@ private:
         report(aspect);
     }
 
+    // Renders are compared after each build's initial delay.
     void renders(std::size_t parameters) {
         RenderRequest request;
         request.input = testSignal();
         request.sampleRate = kSampleRate;
-        request.blockSize = kBlockSize;
+        request.blockSizes = {kBlockSize, kBlockSize};
+        request.compensate = true;
         request.inputName = "the test signal";
-        render(request);
+        const Rendered usual = render(request);
+        blockSizes(request, usual);
         for (std::size_t index = 0; index < parameters; ++index) {
             for (const float value : kSettingValues) {
                 request.settings = {setting(static_cast<int>(index), value)};
@@ -168,22 +175,60 @@ private:
         }
     }
 
-    void render(const RenderRequest& request) {
-        Aspect aspect("render " + settingsText(request.settings));
+    struct Rendered {
+        RenderResult a;
         std::string errorA;
+        RenderResult b;
         std::string errorB;
-        RenderResult resultA = attempt(a, request, errorA);
-        RenderResult resultB = attempt(b, request, errorB);
-        if (errorA.empty() && errorB.empty()) {
-            compareRenders(aspect, resultA, resultB, options.tolerance);
+    };
+
+    Rendered render(const RenderRequest& request) {
+        Aspect aspect("render " + settingsText(request.settings));
+        Rendered rendered;
+        rendered.a = attempt(a, request, rendered.errorA);
+        rendered.b = attempt(b, request, rendered.errorB);
+        if (rendered.errorA.empty() && rendered.errorB.empty()) {
+            compareRenders(aspect, rendered.a, rendered.b, options.tolerance);
         } else {
             const auto said = [](const RenderResult& result, const std::string& error) {
                 return error.empty() ? std::to_string(result.frames) + " frames" : error;
             };
-            aspect.add("render", said(resultA, errorA), said(resultB, errorB));
+            aspect.add("render", said(rendered.a, rendered.errorA),
+                       said(rendered.b, rendered.errorB));
             aspect.detail = "not rendered by both";
         }
         report(aspect);
+        return rendered;
+    }
+
+    // Each build must give the same output in blocks of any size as in the
+    // usual ones.
+    void blockSizes(RenderRequest request, const Rendered& usual) {
+        Aspect aspect("block sizes");
+        const auto departs = [&](const PluginProbe& plugin, const RenderResult& from,
+                                 const std::string& error) {
+            if (!error.empty())
+                return "not rendered in " + std::to_string(kBlockSize) + ": " + error;
+            std::string failure;
+            const RenderResult result = attempt(plugin, request, failure);
+            return failure.empty() ? departure(from, result, options.tolerance) : failure;
+        };
+        for (const BlockSizes& sizes : kOtherBlockSizes) {
+            request.blockSizes = sizes;
+            const std::string inA = departs(a, usual.a, usual.errorA);
+            const std::string inB = departs(b, usual.b, usual.errorB);
+            if (inA != "same" || inB != "same") aspect.add(blocksText(sizes), inA, inB);
+        }
+        aspect.detail = "the test signal in blocks of 1, 37 and 1 to 4096 frames at random, "
+                        "each against blocks of " +
+                        std::to_string(kBlockSize);
+        report(aspect);
+    }
+
+    static std::string blocksText(const BlockSizes& sizes) {
+        if (sizes.min == sizes.max) return "in blocks of " + std::to_string(sizes.min);
+        return "in blocks of " + std::to_string(sizes.min) + " to " + std::to_string(sizes.max) +
+               " at random";
     }
 
     static RenderResult attempt(const PluginProbe& plugin, const RenderRequest& request,

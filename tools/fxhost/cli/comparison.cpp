@@ -129,11 +129,29 @@ void Aspect::add(std::string where, std::string a, std::string b) {
 
 Aspect compareRecord(const PluginInfo& a, const PluginInfo& b) {
     Aspect aspect("record");
-    compareMaps(aspect, "", a.record, b.record, recordValue);
+    // The initial delay is an aspect of its own.
+    const auto withoutDelay = [](std::map<std::string, long long> fields) {
+        fields.erase("initialDelay");
+        return fields;
+    };
+    compareMaps(aspect, "", withoutDelay(a.record), withoutDelay(b.record), recordValue);
     compareMaps(aspect, "", a.numbers, b.numbers,
                 [](const std::string&, long long value) { return std::to_string(value); });
+    aspect.detail = counted(withoutDelay(a.record).size(), "field") + " and " +
+                    counted(a.numbers.size(), "number");
+    return aspect;
+}
+
+Aspect compareLatency(const PluginInfo& a, const PluginInfo& b) {
+    Aspect aspect("latency");
+    const auto frames = [](const PluginInfo& info) {
+        return info.record.count("initialDelay") > 0
+                   ? counted(static_cast<std::size_t>(info.field("initialDelay")), "frame")
+                   : kNone;
+    };
+    compareItem(aspect, "initial delay", true, frames(a), true, frames(b));
     aspect.detail =
-        counted(a.record.size(), "field") + " and " + counted(a.numbers.size(), "number");
+        "initial delay: A " + frames(a) + ", B " + frames(b) + "; renders are compared after it";
     return aspect;
 }
 
@@ -259,4 +277,27 @@ void compareRenders(Aspect& aspect, const RenderResult& a, const RenderResult& b
         std::snprintf(within, sizeof within, "within %g", tolerance.value_or(0.0));
         aspect.detail = samples + ", " + (tolerance ? within : "bit for bit");
     }
+}
+
+std::string departure(const RenderResult& usual, const RenderResult& other,
+                      std::optional<double> tolerance) {
+    if (usual.outputs != other.outputs || usual.frames != other.frames) {
+        return counted(static_cast<std::size_t>(other.frames), "frame") + " of " +
+               counted(static_cast<std::size_t>(other.outputs), "output") + " against " +
+               std::to_string(usual.frames) + " of " + std::to_string(usual.outputs);
+    }
+    long long differing = 0;
+    std::string first;
+    for (std::size_t k = 0; k < usual.output.size(); ++k) {
+        if (sameSample(usual.output[k], other.output[k], tolerance)) continue;
+        if (differing++ == 0) {
+            const auto outputs = static_cast<std::size_t>(usual.outputs);
+            first = "frame " + std::to_string(k / outputs) + " output " +
+                    std::to_string(k % outputs) + ": " + sampleText(other.output[k]) +
+                    " where the usual blocks give " + sampleText(usual.output[k]);
+        }
+    }
+    if (differing == 0) return "same";
+    return counted(static_cast<std::size_t>(differing), "sample") + " differ, the first at " +
+           first;
 }

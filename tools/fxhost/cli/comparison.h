@@ -34,9 +34,11 @@ public:
     long long count = 0;
 };
 
-// The record's fields and the numbers a host asks for (vendor and interface
+// The record's fields but the initial delay, and the numbers a host asks for (vendor and interface
 // versions, category).
 Aspect compareRecord(const PluginInfo& a, const PluginInfo& b);
+// The initial delay each build reports.
+Aspect compareLatency(const PluginInfo& a, const PluginInfo& b);
 // The effect, vendor, product and program names, and each parameter's name,
 // label, value and display as a fresh instance has them.
 Aspect compareTexts(const PluginInfo& a, const PluginInfo& b);
@@ -55,3 +57,7 @@ void compareRestored(Aspect& aspect, const std::string& kind, const PluginInfo& 
 // within tolerance (an absolute difference of sample values).
 void compareRenders(Aspect& aspect, const RenderResult& a, const RenderResult& b,
                     std::optional<double> tolerance);
+// How a render of the same input in other blocks departs from one in the
+// usual blocks: "same", or how many samples differ and the first of them.
+std::string departure(const RenderResult& usual, const RenderResult& other,
+                      std::optional<double> tolerance);

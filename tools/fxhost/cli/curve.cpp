@@ -30,7 +30,7 @@ Plot measure(const CurveOptions& options) {
     const PluginProbe plugin(options.plugin, options.probeFolders, options.loadTimeout);
     RenderRequest request;
     request.sampleRate = kSampleRate;
-    request.blockSize = kPoints;
+    request.blockSizes = {kPoints, kPoints};
     request.settings = options.settings;
     Plot plot;
     for (int k = 0; k < kPoints; ++k) {

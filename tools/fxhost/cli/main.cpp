@@ -31,6 +31,9 @@ public:
     }
 };
 
+// The largest block render hands over.
+constexpr int kLargestBlock = 1 << 20;
+
 CLI::Option* addParameterOption(CLI::App* command, std::vector<std::string>& texts) {
     return command
         ->add_option("--param", texts,
@@ -91,9 +94,39 @@ int main(int argc, char** argv) {
         ->type_name("[IN] OUT");
     addParameterOption(renderCommand, renderParameters);
     addLoadTimeoutOption(renderCommand, renderOptions.loadTimeout);
-    renderCommand->add_option("--block", renderOptions.blockSize, "frames per block")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 1 << 20));
+    int blockSize = renderOptions.blockSizes.min;
+    CLI::Option* blockOption = renderCommand->add_option("--block", blockSize, "frames per block")
+                                   ->capture_default_str()
+                                   ->check(CLI::Range(1, kLargestBlock));
+    std::string blockSizes;
+    renderCommand
+        ->add_option("--block-sizes", blockSizes,
+                     "frames per block, N or drawn for each block from MIN to MAX (with --seed)")
+        ->type_name("N|random:MIN-MAX")
+        ->excludes(blockOption);
+    std::uint32_t renderSeed = 0;
+    renderCommand->add_option("--seed", renderSeed, "seed of the random block sizes")
+        ->capture_default_str();
+    renderCommand
+        ->add_option("--automation", renderOptions.automationFile,
+                     "move parameters during the render: lines of TIME (frames, or seconds "
+                     "ending in s) PARAMETER (index or name) VALUE (0 to 1) [step|line]")
+        ->type_name("FILE");
+    renderCommand->add_flag("--split-blocks", renderOptions.splitBlocks,
+                            "cut blocks at each automation point, so that it lands on its frame "
+                            "(default: on the first frame of its block, as hosts deliver it)");
+    CLI::Option* tailMaxOption =
+        renderCommand
+            ->add_option("--tail-max", renderOptions.tailMaxSeconds,
+                         "seconds the render may go on after the input while the effect rings "
+                         "on: the tail it reports, and until 100 ms under -120 dBFS")
+            ->capture_default_str()
+            ->check(CLI::Range(0.0, 3600.0));
+    bool noTail = false;
+    renderCommand->add_flag("--no-tail", noTail, "stop with the input")->excludes(tailMaxOption);
+    renderCommand->add_flag("--compensate", renderOptions.compensate,
+                            "drop the effect's initial delay from the start and render as many "
+                            "frames more at the end");
     CLI::Option* rateOption =
         renderCommand
             ->add_option("--sample-rate", sampleRate, "sample rate of the demo signal, in Hz")
@@ -227,6 +260,11 @@ int main(int argc, char** argv) {
             if (renderFiles.size() == 2) renderOptions.input = renderFiles.front();
             renderOptions.output = renderFiles.back();
             if (rateOption->count() > 0) renderOptions.sampleRate = sampleRate;
+            renderOptions.blockSizes = blockSizes.empty()
+                                           ? BlockSizes{blockSize, blockSize}
+                                           : parseBlockSizes(blockSizes, kLargestBlock);
+            renderOptions.blockSizes.seed = renderSeed;
+            if (noTail) renderOptions.tailMaxSeconds = 0.0;
             render(renderOptions);
         }
         if (*curveCommand) {

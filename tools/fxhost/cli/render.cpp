@@ -6,6 +6,7 @@
 
 #include "fxhost/audio/audiosource.h"
 #include "fxhost/audio/soundfile.h"
+#include "fxhost/cli/automationfile.h"
 #include "fxhost/cli/outputfile.h"
 #include "fxhost/cli/progress.h"
 #include "fxhost/client/probeclient.h"
@@ -71,11 +72,18 @@ void render(const RenderOptions& options) {
     request.input = readAll(*source);
     request.channels = source->channels();
     request.sampleRate = rate;
-    request.blockSize = options.blockSize;
+    request.blockSizes = options.blockSizes;
     request.settings = options.settings;
+    if (!options.automationFile.empty()) {
+        request.automation = readAutomationFile(options.automationFile, rate);
+    }
+    request.splitBlocks = options.splitBlocks;
+    request.tailMax = std::llround(options.tailMaxSeconds * rate);
+    request.compensate = options.compensate;
     request.inputName = source->name();
-    Progress progress(source->frames(), source->frames() >= kLongSeconds * rate);
-    request.progress = [&progress](long long frames) { progress.advance(frames); };
+    const long long total = source->frames();
+    Progress progress(total, total >= kLongSeconds * rate);
+    request.progress = [&](long long frames) { progress.advance(std::min(frames, total)); };
     const RenderResult result = plugin.render(request);
 
     SF_INFO format{};
@@ -103,4 +111,10 @@ void render(const RenderOptions& options) {
                 options.output.c_str(), result.frames, result.outputs, rate, source->name().c_str(),
                 level(peakOf(request.input)).c_str(), level(peakOf(result.output)).c_str(),
                 audioSeconds, result.seconds, audioSeconds / std::max(result.seconds, 1e-9));
+    if (result.tailFrames > 0 || result.latency > 0) {
+        std::printf("tail %lld frames (%.3f s) past the input, %lld reported; latency %lld "
+                    "frames%s\n",
+                    result.tailFrames, static_cast<double>(result.tailFrames) / rate,
+                    result.reportedTail, result.latency, options.compensate ? ", compensated" : "");
+    }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fxhost/client/probeclient.h"
+#include "fxhost/protocol/blocksizes.h"
 #include "fxhost/protocol/parametersetting.h"
 
 struct RenderOptions {
@@ -14,7 +15,16 @@ struct RenderOptions {
     std::string input; // empty for the demo signal
     std::string output;
     std::vector<ParameterSetting> settings;
-    int blockSize = 512;
+    BlockSizes blockSizes;
+    // Parameters moved during the render (--automation), and whether blocks
+    // are cut at each point (--split-blocks).
+    std::string automationFile;
+    bool splitBlocks = false;
+    // How long the render may go on after the input while the effect rings
+    // on; 0: it stops with the input.
+    double tailMaxSeconds = 10.0;
+    // Drop the effect's initial delay from the start (--compensate).
+    bool compensate = false;
     std::optional<int> sampleRate; // the demo signal's rate; a file brings its own
     // How long a plug-in may take to load before it counts as unloadable.
     unsigned loadTimeout = kLoadTimeoutSeconds;

@@ -211,8 +211,20 @@ RenderResult PluginProbe::render(const RenderRequest& renderRequest) const {
     fields.push_back({probe::kChannels, {std::to_string(renderRequest.channels)}});
     fields.push_back({probe::kOutput, {job.probeFile("output")}});
     fields.push_back({probe::kSampleRate, {std::to_string(renderRequest.sampleRate)}});
-    fields.push_back({probe::kBlock, {std::to_string(renderRequest.blockSize)}});
+    const BlockSizes& sizes = renderRequest.blockSizes;
+    fields.push_back(
+        {probe::kBlock,
+         {std::to_string(sizes.min), std::to_string(sizes.max), std::to_string(sizes.seed)}});
     addSettings(fields, renderRequest.settings);
+    for (const AutomationEntry& entry : renderRequest.automation) {
+        fields.push_back(
+            {probe::kAutomation,
+             {std::to_string(entry.line), entry.parameter, std::to_string(entry.point.frame),
+              probe::floatBits(entry.point.value), shapeName(entry.point.shape)}});
+    }
+    fields.push_back({probe::kSplitBlocks, {renderRequest.splitBlocks ? "1" : "0"}});
+    fields.push_back({probe::kTailMax, {std::to_string(renderRequest.tailMax)}});
+    fields.push_back({probe::kCompensate, {renderRequest.compensate ? "1" : "0"}});
     fields.push_back({probe::kLoadTimeout, {std::to_string(loadTimeout)}});
     const auto progress = [&](const probe::Line& line) {
         if (line.name == probe::kProgress && renderRequest.progress) {
@@ -226,6 +238,11 @@ RenderResult PluginProbe::render(const RenderRequest& renderRequest) const {
             result.effectName = line.value(1);
         }
         if (line.name == probe::kParameter) result.parameters.push_back(parameterOf(line));
+        if (line.name == probe::kLatency) result.latency = probe::wholeNumber(line.value());
+        if (line.name == probe::kTail) {
+            result.tailFrames = probe::wholeNumber(line.value(0));
+            result.reportedTail = probe::wholeNumber(line.value(1));
+        }
         if (line.name == probe::kRendered) {
             result.frames = probe::wholeNumber(line.value(0));
             result.outputs = static_cast<int>(probe::wholeNumber(line.value(1)));

@@ -24,6 +24,8 @@
 
 #include "fxhost/client/checkresult.h"
 #include "fxhost/client/runner.h"
+#include "fxhost/protocol/automation.h"
+#include "fxhost/protocol/blocksizes.h"
 #include "fxhost/protocol/parametersetting.h"
 #include "fxhost/protocol/protocol.h"
 
@@ -86,8 +88,17 @@ struct RenderRequest {
     std::vector<float> input;
     int channels = 1;
     int sampleRate = 44100;
-    int blockSize = 512;
+    BlockSizes blockSizes;
     std::vector<ParameterSetting> settings;
+    // Parameters moved during the render; with splitBlocks, blocks are cut
+    // at each point so that it lands on its frame.
+    std::vector<AutomationEntry> automation;
+    bool splitBlocks = false;
+    // After the input, silence goes in while the tail lasts, for at most
+    // this many frames (0: none).
+    long long tailMax = 0;
+    // The initial delay is dropped from the start and rendered on at the end.
+    bool compensate = false;
     // What messages call the input.
     std::string inputName = "the input";
     // Called with the frames done, where the runner passes progress on.
@@ -95,10 +106,15 @@ struct RenderRequest {
 };
 
 struct RenderResult {
-    // Interleaved samples of `outputs` channels, as many frames as the input.
+    // Interleaved samples of `outputs` channels: as many frames as the input
+    // and the tail.
     std::vector<float> output;
     int outputs = 0;
     long long frames = 0;
+    long long tailFrames = 0;
+    // The effect's answer to effGetTailSize, and its initial delay.
+    long long reportedTail = 0;
+    long long latency = 0;
     // The time spent inside processReplacing.
     double seconds = 0.0;
     // The effect's name and parameters with the settings applied.

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,15 +12,21 @@
 #include "fxhost/probe/commands.h"
 #include "fxhost/probe/guard.h"
 #include "fxhost/probe/reply.h"
+#include "fxhost/protocol/automation.h"
+#include "fxhost/protocol/blocksizes.h"
 #include "fxhost/protocol/parametersetting.h"
+#include "fxhost/protocol/usageerror.h"
 #include "fxhost/runningeffect.h"
 #include "host/hosterror.h"
+#include <clipfx/aeffect.h>
 #include <clipfx/opcodes.h>
 
 namespace probe {
 namespace {
 // About how many frames a render reads, processes and writes at a time.
 constexpr int kRunFrames = 8192;
+// Output below this (-120 dBFS) is silence to the tail.
+constexpr float kQuiet = 1e-6f;
 
 struct FileCloser {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }
@@ -28,6 +37,13 @@ File openFile(const std::string& path, const char* mode) {
     File file(std::fopen(path.c_str(), mode));
     if (!file) throw HostError("the probe cannot open " + path);
     return file;
+}
+
+long long framesIn(std::FILE* file, int channels) {
+    if (std::fseek(file, 0, SEEK_END) != 0) throw HostError("the probe cannot read its input");
+    const long bytes = std::ftell(file);
+    std::rewind(file);
+    return bytes / static_cast<long>(sizeof(float) * channels);
 }
 
 // The effect's name and its parameters as the effect holds them, settings
@@ -41,6 +57,212 @@ void describe(const HostedEffect& effect) {
                effect.text(effGetParamDisplay, index)});
     }
 }
+
+// An automation file's parameter, by index or by the name the plug-in gives it.
+VstInt32 parameterNamed(const HostedEffect& effect, const std::string& parameter,
+                        const std::string& line) {
+    const VstInt32 count = effect.record()->numParams;
+    VstInt32 index = -1;
+    const char* end = parameter.data() + parameter.size();
+    if (std::from_chars(parameter.data(), end, index).ptr != end) {
+        index = -1;
+        for (VstInt32 k = 0; k < count && index < 0; ++k) {
+            if (effect.text(effGetParamName, k) == parameter) index = k;
+        }
+        if (index < 0) {
+            throw UsageError("automation line " + line + ": the plug-in has no parameter named \"" +
+                             parameter + "\"");
+        }
+    }
+    if (index < 0 || index >= count) {
+        throw UsageError("automation line " + line + ": the plug-in has " + std::to_string(count) +
+                         " parameters" +
+                         (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : ""));
+    }
+    return index;
+}
+
+std::vector<AutomationLane> automationLanes(const Request& request, const HostedEffect& effect) {
+    std::map<VstInt32, std::vector<AutomationPoint>> points;
+    for (const Line* line : request.all(kAutomation)) {
+        const std::optional<Shape> shape = shapeNamed(line->value(4));
+        if (!shape) throw ProtocolError("no automation shape: " + line->value(4));
+        points[parameterNamed(effect, line->value(1), line->value(0))].push_back(
+            {wholeNumber(line->value(2)), floatOfBits(line->value(3)), *shape});
+    }
+    std::vector<AutomationLane> lanes;
+    for (auto& [index, lane] : points) lanes.emplace_back(index, std::move(lane));
+    return lanes;
+}
+
+BlockSizes blockSizes(const Request& request) {
+    BlockSizes sizes;
+    const std::vector<const Line*> lines = request.all(kBlock);
+    if (lines.empty()) return sizes;
+    const std::vector<std::string>& values = lines.front()->values;
+    sizes.min = static_cast<int>(wholeNumber(values.at(0)));
+    sizes.max = values.size() > 1 ? static_cast<int>(wholeNumber(values[1])) : sizes.min;
+    sizes.seed = values.size() > 2 ? static_cast<std::uint32_t>(wholeNumber(values[2])) : 0;
+    if (sizes.min < 1 || sizes.max < sizes.min) throw ProtocolError("no block sizes");
+    return sizes;
+}
+
+// One call of processReplacing: its first frame in the render and in the run.
+struct Block {
+    long long start;
+    int offset;
+    int frames;
+};
+
+// An effect run over an input file into an output file, block by block as
+// the schedule gives them, automation written before each block; after the
+// input, silence goes in while the tail lasts.
+class Render {
+public:
+    Render(const RunningEffect& running, const Request& request, int fileChannels,
+           const BlockSizes& sizes)
+        : effect(running.effect()), lanes(automationLanes(request, effect)), written(lanes.size()),
+          split(request.number(kSplitBlocks) != 0), schedule(sizes), channels(fileChannels),
+          capacity(std::max(kRunFrames, sizes.max)), in(running.record()->numInputs, capacity),
+          out(running.record()->numOutputs, capacity),
+          interleavedIn(static_cast<std::size_t>(capacity) * fileChannels),
+          interleavedOut(static_cast<std::size_t>(capacity) * out.samples.size()),
+          inBlock(in.pointers.size()), outBlock(out.pointers.size()) {}
+
+    // Runs frames [0, most) and stops earlier, once past least, when the
+    // output after end has been silent for quietFrames; answers the frames
+    // up to the last sound after end (at least end).
+    long long run(std::FILE* input, long long inputFrames, std::FILE* output, long long skip,
+                  long long end, long long least, long long most, long long quietFrames) {
+        long long done = 0;
+        long long kept = end;
+        auto lastProgress = std::chrono::steady_clock::now();
+        while (done < most) {
+            const int frames = plan(done, end, most);
+            read(input, done, inputFrames, frames);
+            const auto start = std::chrono::steady_clock::now();
+            for (const Block& block : blocks) process(block);
+            const auto stop = std::chrono::steady_clock::now();
+            spent += stop - start;
+            for (int k = 0; k < frames; ++k) {
+                if (done + k >= end && !quiet(k)) kept = done + k + 1;
+            }
+            write(output, done, skip, frames);
+            done += frames;
+            if (stop - lastProgress > std::chrono::milliseconds(200)) {
+                reply(kProgress, {std::to_string(done)});
+                lastProgress = stop;
+            }
+            if (done >= least && done - kept >= quietFrames) break;
+        }
+        if (std::fflush(output) != 0) throw HostError("the probe cannot write its output");
+        return quietFrames > 0 ? kept : done;
+    }
+
+    double seconds() const { return std::chrono::duration<double>(spent).count(); }
+
+private:
+    // The blocks of the next run from frame done: the schedule's sizes, each
+    // cut where the input ends and at most, and, when split, at every
+    // automation point. Answers the run's frames.
+    int plan(long long done, long long end, long long most) {
+        blocks.clear();
+        int used = 0;
+        while (done + used < most) {
+            if (pending == 0) pending = schedule.next();
+            const long long from = done + used;
+            const long long limit = from < end ? end : most;
+            const int frames = static_cast<int>(std::min<long long>(pending, limit - from));
+            if (used + frames > capacity) break;
+            pending = 0;
+            for (long long first = from; first < from + frames;) {
+                long long last = from + frames;
+                for (const AutomationLane& lane : lanes) {
+                    if (!split) break;
+                    last = std::min(last, lane.pointAfter(first, last).value_or(last));
+                }
+                blocks.push_back(
+                    {first, static_cast<int>(first - done), static_cast<int>(last - first)});
+                first = last;
+            }
+            used += frames;
+        }
+        return used;
+    }
+
+    void read(std::FILE* input, long long done, long long inputFrames, int frames) {
+        const auto available =
+            static_cast<int>(std::clamp<long long>(inputFrames - done, 0, frames));
+        if (available > 0 && std::fread(interleavedIn.data(), sizeof(float) * channels, available,
+                                        input) != static_cast<std::size_t>(available)) {
+            throw HostError("the probe cannot read its input");
+        }
+        for (std::size_t i = 0; i < in.samples.size(); ++i) {
+            const int from = channels == 1 ? 0 : static_cast<int>(i);
+            for (int k = 0; k < frames; ++k) {
+                in.samples[i][k] =
+                    k < available && from < channels
+                        ? interleavedIn[static_cast<std::size_t>(k) * channels + from]
+                        : 0.0f;
+            }
+        }
+    }
+
+    void process(const Block& block) {
+        for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+            const std::optional<float> value =
+                lanes[lane].valueFor(block.start, block.start + block.frames);
+            if (value && value != written[lane]) {
+                effect.setParameter(lanes[lane].parameter(), *value);
+                written[lane] = value;
+            }
+        }
+        for (std::size_t i = 0; i < inBlock.size(); ++i) inBlock[i] = in.pointers[i] + block.offset;
+        for (std::size_t o = 0; o < outBlock.size(); ++o) {
+            outBlock[o] = out.pointers[o] + block.offset;
+        }
+        effect.processReplacing(inBlock.data(), outBlock.data(), block.frames);
+    }
+
+    bool quiet(int k) const {
+        for (const auto& channel : out.samples) {
+            if (!(std::fabs(channel[k]) < kQuiet)) return false;
+        }
+        return true;
+    }
+
+    // Frames of the run from done, less the first skip frames of the render.
+    void write(std::FILE* output, long long done, long long skip, int frames) {
+        const auto first = static_cast<int>(std::clamp<long long>(skip - done, 0, frames));
+        const std::size_t outputs = out.samples.size();
+        for (std::size_t o = 0; o < outputs; ++o) {
+            for (int k = first; k < frames; ++k) {
+                interleavedOut[(k - first) * outputs + o] = out.samples[o][k];
+            }
+        }
+        const auto count = static_cast<std::size_t>(frames - first);
+        if (std::fwrite(interleavedOut.data(), sizeof(float) * outputs, count, output) != count) {
+            throw HostError("the probe cannot write its output");
+        }
+    }
+
+    const HostedEffect& effect;
+    std::vector<AutomationLane> lanes;
+    std::vector<std::optional<float>> written;
+    bool split;
+    BlockSchedule schedule;
+    int pending = 0;
+    int channels;
+    int capacity;
+    Channels in;
+    Channels out;
+    std::vector<float> interleavedIn;
+    std::vector<float> interleavedOut;
+    std::vector<float*> inBlock;
+    std::vector<float*> outBlock;
+    std::vector<Block> blocks;
+    std::chrono::steady_clock::duration spent{};
+};
 } // namespace
 
 // A mono input feeds every input of the effect; input i otherwise takes
@@ -50,9 +272,9 @@ void render(const Request& request) {
                                      static_cast<unsigned>(request.number(kLoadTimeout)));
     const PluginLibrary library(request.field(kPlugin));
     const int fileChannels = static_cast<int>(request.number(kChannels, 1));
-    const int block = static_cast<int>(request.number(kBlock, 512));
+    const BlockSizes sizes = blockSizes(request);
     const auto rate = static_cast<float>(request.number(kSampleRate, 44100));
-    const RunningEffect running(library, rate, block, parameterSettings(request));
+    const RunningEffect running(library, rate, sizes.max, parameterSettings(request));
     loading.reset();
     reply(kLoaded);
     const int inputs = running.record()->numInputs;
@@ -63,62 +285,30 @@ void render(const Request& request) {
                         " channels but the plug-in takes " + std::to_string(inputs) + " inputs");
     }
     describe(running.effect());
+    Render render(running, request, fileChannels, sizes);
+
+    // The latency is dropped from the start and made up at the end; the tail
+    // lasts at least as long as the plug-in says, unless it says it has none,
+    // and on until its output has been silent for 100 ms, within tail-max.
+    const long long latency = request.number(kCompensate) != 0 ? running.record()->initialDelay : 0;
+    const VstIntPtr reported = running.effect().dispatch(effGetTailSize);
+    const long long tailMax = request.number(kTailMax);
+    const bool noTail =
+        tailMax == 0 || reported == 1 || (running.record()->flags & effFlagsNoSoundInStop) != 0;
+    reply(kLatency, {std::to_string(running.record()->initialDelay)});
 
     const File input = openFile(request.field(kInput), "rb");
     const File output = openFile(request.field(kOutput), "wb");
-    // Blocks are read, processed and written a run at a time: the processing
-    // calls of a run follow one another, and the clock is read around the
-    // run, so that the clock's own cost, high under some runners, does not
-    // count as the effect's.
-    const int run = std::max(1, kRunFrames / block) * block;
-    std::vector<float> interleavedIn(static_cast<std::size_t>(run) * fileChannels);
-    std::vector<float> interleavedOut(static_cast<std::size_t>(run) * outputs);
-    Channels in(inputs, run);
-    Channels out(outputs, run);
-    std::vector<float*> inBlock(in.pointers.size());
-    std::vector<float*> outBlock(out.pointers.size());
-    long long frames = 0;
-    std::chrono::steady_clock::duration spent{};
-    auto lastProgress = std::chrono::steady_clock::now();
+    const long long end = framesIn(input.get(), fileChannels) + latency;
+    const long long most = noTail ? end : end + tailMax;
+    const long long least = noTail ? end : end + std::clamp<long long>(reported, 0, tailMax);
+    const long long quietFrames = noTail ? 0 : std::max(1LL, static_cast<long long>(rate) / 10);
     reply(kStep, {"processReplacing"});
-    while (const auto n = static_cast<int>(
-               std::fread(interleavedIn.data(), sizeof(float) * fileChannels, run, input.get()))) {
-        for (int i = 0; i < inputs; ++i) {
-            const int from = fileChannels == 1 ? 0 : i;
-            for (int k = 0; k < n; ++k) {
-                in.samples[i][k] =
-                    from < fileChannels ? interleavedIn[k * fileChannels + from] : 0.0f;
-            }
-        }
-        const auto start = std::chrono::steady_clock::now();
-        for (int first = 0; first < n; first += block) {
-            for (std::size_t i = 0; i < inBlock.size(); ++i) inBlock[i] = in.pointers[i] + first;
-            for (std::size_t o = 0; o < outBlock.size(); ++o) {
-                outBlock[o] = out.pointers[o] + first;
-            }
-            running.effect().processReplacing(inBlock.data(), outBlock.data(),
-                                              std::min(block, n - first));
-        }
-        const auto end = std::chrono::steady_clock::now();
-        spent += end - start;
-        for (int o = 0; o < outputs; ++o) {
-            for (int k = 0; k < n; ++k) interleavedOut[k * outputs + o] = out.samples[o][k];
-        }
-        if (std::fwrite(interleavedOut.data(), sizeof(float) * outputs, n, output.get()) !=
-            static_cast<std::size_t>(n)) {
-            throw HostError("the probe cannot write " + request.field(kOutput));
-        }
-        frames += n;
-        if (end - lastProgress > std::chrono::milliseconds(200)) {
-            reply(kProgress, {std::to_string(frames)});
-            lastProgress = end;
-        }
-    }
-    if (std::fflush(output.get()) != 0) {
-        throw HostError("the probe cannot write " + request.field(kOutput));
-    }
-    reply(kRendered, {std::to_string(frames), std::to_string(outputs),
-                      std::to_string(std::chrono::duration<double>(spent).count())});
+    const long long frames = render.run(input.get(), end - latency, output.get(), latency, end,
+                                        least, most, quietFrames);
+    reply(kTail, {std::to_string(frames - end), std::to_string(reported)});
+    reply(kRendered, {std::to_string(frames - latency), std::to_string(outputs),
+                      std::to_string(render.seconds())});
 }
 
 } // namespace probe

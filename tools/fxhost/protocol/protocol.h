@@ -66,7 +66,13 @@ constexpr const char* kInputName = "input-name"; // render: what messages call i
 constexpr const char* kChannels = "channels";    // render: the input's channels
 constexpr const char* kOutput = "output";        // render: the output audio file
 constexpr const char* kSampleRate = "sample-rate";
-constexpr const char* kBlock = "block";              // render: frames per block
+constexpr const char* kBlock = "block"; // render: MIN [MAX SEED], frames per block, drawn
+                                        // from MIN to MAX for each block where they differ
+constexpr const char* kAutomation = "automation";    // render: LINE PARAMETER FRAME BITS SHAPE,
+                                                     // a point of an automation file
+constexpr const char* kSplitBlocks = "split-blocks"; // render: 1 cuts blocks at the points
+constexpr const char* kTailMax = "tail-max"; // render: frames it may run past the input; 0: none
+constexpr const char* kCompensate = "compensate";    // render: 1 drops the latency from the start
 constexpr const char* kParam = "param";              // INDEX BITS TEXT: info, render: set first
 constexpr const char* kLoadTimeout = "load-timeout"; // info, render: seconds the plug-in may
                                                      // take to load and open; 0: no limit
@@ -90,6 +96,9 @@ constexpr const char* kLoaded = "loaded";
 constexpr const char* kResult = "result";     // check: pass, warn or fail, and the detail
 constexpr const char* kSeconds = "seconds";   // check: how long it ran, before its result
 constexpr const char* kFinished = "finished"; // batch: the job at this index ended
+constexpr const char* kLatency = "latency";   // render: the record's initial delay, in frames
+// render: the frames rendered past the input, and effGetTailSize's answer.
+constexpr const char* kTail = "tail";
 // Before "error": the library is no plug-in of this target (missing, not a
 // library, no entry, no usable record); fxhost exits with status 3.
 constexpr const char* kUnloadable = "unloadable";
