@@ -142,7 +142,8 @@ TEST_F(RenderReferenceTest, ARenderATenthOfADecibelLouderFailsWhereTheFilesDiffe
         }
         const Report report = reportOf(run.out);
         EXPECT_EQ(report.exceeding, expected.exceeding) << run.out;
-        EXPECT_EQ(report.beyond, c.tolerance.empty() ? "" : " by more than " + c.tolerance[1]);
+        EXPECT_EQ(report.beyond,
+                  c.tolerance.empty() ? " (bit for bit)" : " by more than " + c.tolerance[1]);
         EXPECT_EQ(report.frame, expected.frame) << run.out;
         EXPECT_EQ(report.channel, expected.channel + 1) << run.out;
         EXPECT_NEAR(report.by, expected.by, 1e-5 * std::fabs(expected.by)) << run.out;

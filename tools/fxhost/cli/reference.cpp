@@ -131,8 +131,9 @@ bool Reference::report() const {
         }
         return true;
     }
-    const std::string beyond =
-        options.tolerance.peak == 0.0 ? "" : " by more than " + options.tolerance.text;
+    const std::string beyond = options.tolerance.peak == 0.0
+                                   ? " (bit for bit)"
+                                   : " by more than " + options.tolerance.text;
     std::printf("%s differs from %s: %lld of %lld samples differ%s\n", out, ref, found->exceeding,
                 compared, beyond.c_str());
     if (found->differing > 0) std::printf("  largest difference %s\n", largest.c_str());
