@@ -55,6 +55,12 @@ const CompareCase kCases[] = {
     {fixture("base"), fixture("gain"), {"--tolerance", "1e-6"}, {}, ""},
     {fixture("base"), fixture("gain"), {"--tolerance", "1e-9"}, kLouderRenders, ""},
     {fixture("base"),
+     fixture("gain"),
+     {"--tolerance", "-120dBFS"},
+     {},
+     "SAME  render default     264600 samples, within -120dBFS"},
+    {fixture("base"), fixture("gain"), {"--tolerance", "-180dB"}, kLouderRenders, ""},
+    {fixture("base"),
      fixture("latency"),
      {},
      {"latency"},
@@ -113,6 +119,18 @@ TEST(CompareTest, ALongListOfDifferencesEndsWithACountOfTheRest) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("      and 264588 more\n"), std::string::npos) << run.out;
+}
+
+TEST(CompareTest, AToleranceInNoFormIsAUsageError) {
+    for (const char* tolerance : {"-0.001", "1e-6x", "2@12bit"}) {
+        const FxhostRun run =
+            runFxhost({"compare", fixture("base"), fixture("gain"), "--tolerance", tolerance});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(std::string("--tolerance ") + tolerance + ": expected"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 // The reports hold a case per aspect: passed where the builds are the same,

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class AudioSource {
 public:
@@ -16,6 +17,9 @@ public:
     // read, 0 at the end.
     virtual long long read(float* interleaved, long long count) = 0;
 };
+
+// The whole source, channels interleaved.
+std::vector<float> readAll(AudioSource& source);
 
 // Any audio file libsndfile reads; throws HostError when it is missing or
 // cannot be read.

@@ -4,19 +4,18 @@
 // in the other) and renders of a test signal at several settings.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "fxhost/audio/tolerance.h"
 #include "fxhost/cli/reportfiles.h"
 #include "fxhost/client/probeclient.h"
 
 struct CompareOptions {
     std::string a;
     std::string b;
-    // Renders agree when no sample differs by more than this absolute
-    // amount of sample value (full scale is 1); without it, bit for bit.
-    std::optional<double> tolerance;
+    // Renders agree when no sample differs by more than this.
+    Tolerance tolerance;
     // The reports to write: a case per aspect, failed where it differs.
     ReportPaths reports;
     // How long a plug-in may take to load before it counts as unloadable.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -114,12 +113,6 @@ void compareChunk(Aspect& aspect, const std::string& where, const std::string& a
     aspect.add(where, chunkText(a, at), chunkText(b, at));
 }
 
-bool sameSample(float a, float b, std::optional<double> tolerance) {
-    if (std::memcmp(&a, &b, sizeof a) == 0) return true;
-    if (!tolerance) return false;
-    if (std::isnan(a) && std::isnan(b)) return true;
-    return std::fabs(static_cast<double>(a) - static_cast<double>(b)) <= *tolerance;
-}
 } // namespace
 
 void Aspect::add(std::string where, std::string a, std::string b) {
@@ -247,7 +240,7 @@ void compareRestored(Aspect& aspect, const std::string& kind, const PluginInfo& 
 }
 
 void compareRenders(Aspect& aspect, const RenderResult& a, const RenderResult& b,
-                    std::optional<double> tolerance) {
+                    const Tolerance& tolerance) {
     compareItem(aspect, "outputs", true, std::to_string(a.outputs), true,
                 std::to_string(b.outputs));
     compareItem(aspect, "frames", true, std::to_string(a.frames), true, std::to_string(b.frames));
@@ -259,7 +252,7 @@ void compareRenders(Aspect& aspect, const RenderResult& a, const RenderResult& b
         for (int output = 0; output < outputs; ++output) {
             const float sampleA = a.output[frame * a.outputs + output];
             const float sampleB = b.output[frame * b.outputs + output];
-            if (sameSample(sampleA, sampleB, tolerance)) continue;
+            if (agrees(sampleA, sampleB, tolerance)) continue;
             ++differing;
             const double by = std::fabs(static_cast<double>(sampleA) - sampleB);
             largest = std::max(largest, std::isnan(by) ? INFINITY : by);
@@ -273,14 +266,13 @@ void compareRenders(Aspect& aspect, const RenderResult& a, const RenderResult& b
         std::snprintf(by, sizeof by, "%.3g", largest);
         aspect.detail = std::to_string(differing) + " of " + samples + " differ, by up to " + by;
     } else if (aspect.same()) {
-        char within[48];
-        std::snprintf(within, sizeof within, "within %g", tolerance.value_or(0.0));
-        aspect.detail = samples + ", " + (tolerance ? within : "bit for bit");
+        aspect.detail =
+            samples + ", " + (tolerance.peak == 0.0 ? "bit for bit" : "within " + tolerance.text);
     }
 }
 
 std::string departure(const RenderResult& usual, const RenderResult& other,
-                      std::optional<double> tolerance) {
+                      const Tolerance& tolerance) {
     if (usual.outputs != other.outputs || usual.frames != other.frames) {
         return counted(static_cast<std::size_t>(other.frames), "frame") + " of " +
                counted(static_cast<std::size_t>(other.outputs), "output") + " against " +
@@ -289,7 +281,7 @@ std::string departure(const RenderResult& usual, const RenderResult& other,
     long long differing = 0;
     std::string first;
     for (std::size_t k = 0; k < usual.output.size(); ++k) {
-        if (sameSample(usual.output[k], other.output[k], tolerance)) continue;
+        if (agrees(usual.output[k], other.output[k], tolerance)) continue;
         if (differing++ == 0) {
             const auto outputs = static_cast<std::size_t>(usual.outputs);
             first = "frame " + std::to_string(k / outputs) + " output " +

@@ -4,10 +4,10 @@
 // with A's value and B's.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "fxhost/audio/tolerance.h"
 #include "fxhost/client/probeclient.h"
 
 struct Difference {
@@ -53,11 +53,11 @@ Aspect compareChunks(const PluginInfo& a, const PluginInfo& b);
 // chunk read back.
 void compareRestored(Aspect& aspect, const std::string& kind, const PluginInfo& a,
                      const PluginInfo& b);
-// Two renders of one signal at one setting: bit for bit, or each sample
-// within tolerance (an absolute difference of sample values).
+// Two renders of one signal at one setting: each sample must agree within
+// the tolerance (bit for bit by default).
 void compareRenders(Aspect& aspect, const RenderResult& a, const RenderResult& b,
-                    std::optional<double> tolerance);
+                    const Tolerance& tolerance);
 // How a render of the same input in other blocks departs from one in the
 // usual blocks: "same", or how many samples differ and the first of them.
 std::string departure(const RenderResult& usual, const RenderResult& other,
-                      std::optional<double> tolerance);
+                      const Tolerance& tolerance);

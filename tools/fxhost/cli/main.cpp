@@ -4,9 +4,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <random>
 
+#include "fxhost/audio/sampleformat.h"
+#include "fxhost/audio/tolerance.h"
 #include "fxhost/cli/check.h"
 #include "fxhost/cli/checklist.h"
 #include "fxhost/cli/compare.h"
@@ -52,6 +55,14 @@ void addLoadTimeoutOption(CLI::App* command, unsigned& seconds) {
         ->check(CLI::Range(1, 3600));
 }
 
+const std::map<std::string, SampleFormat> kSampleFormats{
+    {"16", SampleFormat::pcm16}, {"24", SampleFormat::pcm24}, {"float", SampleFormat::float32}};
+
+constexpr const char* kToleranceHelp =
+    "the largest difference of a sample at which renders still agree: a level (-96dBFS or "
+    "-96dB), steps of a 16- or 24-bit word (2@16bit, 1@24bit) or an absolute amount (0.0001; "
+    "full scale is 1); default: bit for bit";
+
 std::vector<ParameterSetting> parameterSettings(const std::vector<std::string>& texts) {
     std::vector<ParameterSetting> settings;
     for (const std::string& text : texts) settings.push_back(parseParameterSetting(text));
@@ -81,9 +92,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> renderFiles;
     std::vector<std::string> renderParameters;
     int sampleRate = kDemoSampleRate;
+    std::string renderFormat = "float";
+    bool dither = false;
+    std::string renderTolerance;
     CLI::App* renderCommand = app.add_subcommand(
-        "render", "run an audio file, or the demo signal, through the effect into a 32-bit "
-                  "float WAV file");
+        "render", "run an audio file, or the demo signal, through the effect into a WAV file "
+                  "(16- or 24-bit PCM or 32-bit float), and hold it against a reference file; "
+                  "exit status 1 when it differs");
     renderCommand->add_option("PLUGIN", renderOptions.plugin, "plug-in library")->required();
     renderCommand
         ->add_option("AUDIO", renderFiles,
@@ -105,7 +120,10 @@ int main(int argc, char** argv) {
         ->type_name("N|random:MIN-MAX")
         ->excludes(blockOption);
     std::uint32_t renderSeed = 0;
-    renderCommand->add_option("--seed", renderSeed, "seed of the random block sizes")
+    renderCommand
+        ->add_option("--seed", renderSeed,
+                     "seed of the random block sizes and of the dither: the same seed gives the "
+                     "same file")
         ->capture_default_str();
     renderCommand
         ->add_option("--automation", renderOptions.automationFile,
@@ -132,6 +150,30 @@ int main(int argc, char** argv) {
             ->add_option("--sample-rate", sampleRate, "sample rate of the demo signal, in Hz")
             ->capture_default_str()
             ->check(CLI::Range(1, 1 << 22));
+    renderCommand
+        ->add_option("--format", renderFormat,
+                     "OUT's samples: 16- or 24-bit PCM, rounded to the nearest step and clipped "
+                     "at full scale, or 32-bit float as rendered")
+        ->check(CLI::IsMember(kSampleFormats))
+        ->capture_default_str();
+    renderCommand->add_flag(
+        "--dither", dither,
+        "add triangular dither of up to one step each way before rounding (--format 16 only)");
+    CLI::Option* expectOption =
+        renderCommand
+            ->add_option("--expect", renderOptions.reference.path,
+                         "hold OUT, as written, against this reference file: where they differ "
+                         "OUT.diff.wav gets the render minus the reference, and fxhost exits "
+                         "with status 1")
+            ->type_name("REF");
+    CLI::Option* renderToleranceOption =
+        renderCommand->add_option("--tolerance", renderTolerance, kToleranceHelp)
+            ->type_name("T")
+            ->needs(expectOption);
+    renderCommand
+        ->add_flag("--update", renderOptions.reference.update,
+                   "write OUT as the reference file REF, in OUT's format, instead of comparing")
+        ->needs(expectOption);
 
     CurveOptions curveOptions;
     std::vector<std::string> curveParameters;
@@ -216,7 +258,7 @@ int main(int argc, char** argv) {
     jsonOption->expected(0, 1);
 
     CompareOptions compareOptions;
-    double tolerance = 0.0;
+    std::string compareTolerance;
     CLI::App* compareCommand = app.add_subcommand(
         "compare", "hold two builds of a plug-in against each other (such as two targets'): "
                    "record, texts, displays, programs, chunks and renders; exit status 0 when "
@@ -224,11 +266,7 @@ int main(int argc, char** argv) {
     compareCommand->add_option("A", compareOptions.a, "plug-in library")->required();
     compareCommand->add_option("B", compareOptions.b, "plug-in library")->required();
     CLI::Option* toleranceOption =
-        compareCommand
-            ->add_option("--tolerance", tolerance,
-                         "renders agree when no sample differs by more than this absolute amount "
-                         "(full scale is 1); default: bit for bit")
-            ->check(CLI::NonNegativeNumber);
+        compareCommand->add_option("--tolerance", compareTolerance, kToleranceHelp)->type_name("T");
     addLoadTimeoutOption(compareCommand, compareOptions.loadTimeout);
     addReportOptions(compareCommand, compareOptions.reports);
     compareOptions.arguments.assign(argv, argv + argc);
@@ -265,7 +303,16 @@ int main(int argc, char** argv) {
                                            : parseBlockSizes(blockSizes, kLargestBlock);
             renderOptions.blockSizes.seed = renderSeed;
             if (noTail) renderOptions.tailMaxSeconds = 0.0;
-            render(renderOptions);
+            renderOptions.format.sample = kSampleFormats.at(renderFormat);
+            if (dither && renderOptions.format.sample != SampleFormat::pcm16) {
+                throw UsageError("--dither applies to --format 16 only; 24-bit words and floats "
+                                 "are written without dither");
+            }
+            if (dither) renderOptions.format.ditherSeed = renderSeed;
+            if (renderToleranceOption->count() > 0) {
+                renderOptions.reference.tolerance = parseTolerance(renderTolerance);
+            }
+            if (!render(renderOptions)) return kExitCheckFailed;
         }
         if (*curveCommand) {
             curveOptions.settings = parameterSettings(curveParameters);
@@ -280,7 +327,9 @@ int main(int argc, char** argv) {
             return check(checkPlugin, checkOptions) ? kExitDone : kExitCheckFailed;
         }
         if (*compareCommand) {
-            if (toleranceOption->count() > 0) compareOptions.tolerance = tolerance;
+            if (toleranceOption->count() > 0) {
+                compareOptions.tolerance = parseTolerance(compareTolerance);
+            }
             return compare(compareOptions) ? kExitDone : kExitCheckFailed;
         }
     } catch (const PluginLoadError& error) {

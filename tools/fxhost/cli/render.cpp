@@ -5,10 +5,11 @@
 #include <cstdio>
 
 #include "fxhost/audio/audiosource.h"
-#include "fxhost/audio/soundfile.h"
+#include "fxhost/audio/wavwriter.h"
 #include "fxhost/cli/automationfile.h"
 #include "fxhost/cli/outputfile.h"
 #include "fxhost/cli/progress.h"
+#include "fxhost/cli/reference.h"
 #include "fxhost/client/probeclient.h"
 #include "host/hosterror.h"
 
@@ -35,20 +36,6 @@ float peakOf(const std::vector<float>& samples) {
     return peak;
 }
 
-// The whole source, channels interleaved.
-std::vector<float> readAll(AudioSource& source) {
-    std::vector<float> samples(static_cast<std::size_t>(source.frames()) * source.channels());
-    long long done = 0;
-    while (done < source.frames()) {
-        const long long n =
-            source.read(samples.data() + done * source.channels(), source.frames() - done);
-        if (n <= 0) break;
-        done += n;
-    }
-    samples.resize(static_cast<std::size_t>(done) * source.channels());
-    return samples;
-}
-
 // A peak as the summary shows it, and its level in decibels (-inf for
 // silence): four decimals from 0.001 to below 10000, and silence; five
 // significant digits with an exponent for any other, so that no peak takes
@@ -62,11 +49,13 @@ std::string level(float peak) {
 }
 } // namespace
 
-void render(const RenderOptions& options) {
+bool render(const RenderOptions& options) {
     const PluginProbe plugin(options.plugin, options.probeFolders, options.loadTimeout);
     const auto source = openSource(options);
     const int rate = source->sampleRate();
     OutputFile output(options.output);
+    std::optional<Reference> reference;
+    if (!options.reference.path.empty()) reference.emplace(options.reference, options.output);
 
     RenderRequest request;
     request.input = readAll(*source);
@@ -86,30 +75,17 @@ void render(const RenderOptions& options) {
     request.progress = [&](long long frames) { progress.advance(std::min(frames, total)); };
     const RenderResult result = plugin.render(request);
 
-    SF_INFO format{};
-    format.samplerate = rate;
-    format.channels = result.outputs;
-    format.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SoundFile writer(sf_open(output.temporaryPath().c_str(), SFM_WRITE, &format));
-    if (!writer) {
-        throw HostError("cannot write " + options.output + ": " + sf_strerror(nullptr));
-    }
-    // No peak chunk: it carries the time of writing, and the same audio
-    // should give the same file.
-    sf_command(writer.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-    if (sf_writef_float(writer.get(), result.output.data(), result.frames) != result.frames) {
-        throw HostError("cannot write " + options.output + ": " + sf_strerror(writer.get()));
-    }
-    if (sf_close(writer.release()) != 0) {
-        throw HostError("cannot write " + options.output);
-    }
+    const AudioData written{result.outputs, rate, asWritten(result.output, options.format)};
+    writeWav(output.temporaryPath(), options.output, written, options.format.sample);
+    if (reference) reference->hold(written, options.format.sample);
     output.commit();
+    if (reference) reference->commit();
 
     const double audioSeconds = static_cast<double>(result.frames) / rate;
     std::printf("%s: %lld frames, %d channels at %d Hz from %s; peak in %s, peak out %s; "
                 "%.2f s of audio in %.3f s (%.0fx realtime)\n",
                 options.output.c_str(), result.frames, result.outputs, rate, source->name().c_str(),
-                level(peakOf(request.input)).c_str(), level(peakOf(result.output)).c_str(),
+                level(peakOf(request.input)).c_str(), level(peakOf(written.samples)).c_str(),
                 audioSeconds, result.seconds, audioSeconds / std::max(result.seconds, 1e-9));
     if (result.tailFrames > 0 || result.latency > 0) {
         std::printf("tail %lld frames (%.3f s) past the input, %lld reported; latency %lld "
@@ -117,4 +93,5 @@ void render(const RenderOptions& options) {
                     result.tailFrames, static_cast<double>(result.tailFrames) / rate,
                     result.reportedTail, result.latency, options.compensate ? ", compensated" : "");
     }
+    return !reference || reference->report();
 }

@@ -1,11 +1,14 @@
 // fxhost render: runs an audio file, or the demo signal, through a plug-in
-// as a host does and writes the result as a 32-bit float WAV file.
+// as a host does and writes the result as a WAV file of 16- or 24-bit words
+// or 32-bit floats; optionally holds it against a reference file.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "fxhost/audio/sampleformat.h"
+#include "fxhost/cli/reference.h"
 #include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/blocksizes.h"
 #include "fxhost/protocol/parametersetting.h"
@@ -14,6 +17,9 @@ struct RenderOptions {
     std::string plugin;
     std::string input; // empty for the demo signal
     std::string output;
+    OutputFormat format;
+    // The reference to hold the output against, or to write.
+    ReferenceOptions reference;
     std::vector<ParameterSetting> settings;
     BlockSizes blockSizes;
     // Parameters moved during the render (--automation), and whether blocks
@@ -34,5 +40,7 @@ struct RenderOptions {
 
 constexpr int kDemoSampleRate = 44100;
 
-// Prints a one-line summary; throws HostError, writing nothing, on failure.
-void render(const RenderOptions& options);
+// Prints a one-line summary, and with a reference whether the output matches
+// it; answers false when it differs. Throws HostError, writing nothing, on
+// failure.
+bool render(const RenderOptions& options);
