@@ -1,4 +1,5 @@
-# A plug-in's fxhost checks as CTest tests, so that `ctest` validates it.
+# A plug-in's fxhost checks as CTest tests, so that `ctest` validates it, and
+# renders held against references kept with its sources.
 #
 #   clipfx_add_plugin_checks(NAME [STRICT])  registers one test per check of
 #       `fxhost check --list --json`, named NAME.<check> (spaces as _), each running
@@ -6,8 +7,13 @@
 #       library NAME (from clipfx_add_plugin); STRICT holds the whole contract
 #       (--strict), as plug-ins that keep it should be held. Call
 #       enable_testing() (or include(CTest)) in the top folder first.
+#   clipfx_add_reference_render(NAME REFERENCE FILE [INPUT FILE] [OPTIONS ...])
+#       registers the test NAME:<FILE's stem>, running `fxhost render` of
+#       INPUT (default: the demo signal) through NAME's library with OPTIONS
+#       into the build folder, held against FILE with --expect; renew FILE
+#       after a change of sound by running that command with --update.
 #
-# The checks run with CLIPFX_FXHOST: by default the fxhost in this kit's
+# The checks and renders run with CLIPFX_FXHOST: by default the fxhost in this kit's
 # bin/. Kits for cross targets have none; point CLIPFX_FXHOST at the fxhost
 # of the native kit.
 if(DEFINED _clipfx_kit_fxhost AND EXISTS "${_clipfx_kit_fxhost}")
@@ -77,4 +83,31 @@ function(clipfx_add_plugin_checks name)
         add_test(NAME "${test}"
             COMMAND "${CLIPFX_FXHOST}" check $<TARGET_FILE:${name}> ${level} --only "${check}")
     endforeach()
+endfunction()
+
+function(clipfx_add_reference_render name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "REFERENCE;INPUT" "OPTIONS")
+    if(arg_UNPARSED_ARGUMENTS OR NOT arg_REFERENCE)
+        message(FATAL_ERROR "clipfx_add_reference_render(${name}): takes REFERENCE FILE [INPUT FILE] [OPTIONS ...]")
+    endif()
+    if(NOT TARGET ${name})
+        message(FATAL_ERROR "clipfx_add_reference_render(${name}): no target ${name}; add it with clipfx_add_plugin first")
+    endif()
+    _clipfx_fxhost_opens_target(opens)
+    if(NOT opens)
+        message(STATUS "clipfx_add_reference_render(${name}): fxhost cannot open ${CMAKE_SYSTEM_NAME} ${CMAKE_SYSTEM_PROCESSOR} plug-ins; no render registered")
+        return()
+    endif()
+    if(NOT CLIPFX_FXHOST)
+        message(FATAL_ERROR "clipfx_add_reference_render(${name}): no fxhost in this kit; set CLIPFX_FXHOST to the fxhost of the native kit")
+    endif()
+    cmake_path(ABSOLUTE_PATH arg_REFERENCE OUTPUT_VARIABLE reference)
+    cmake_path(GET reference STEM stem)
+    set(input)
+    if(arg_INPUT)
+        cmake_path(ABSOLUTE_PATH arg_INPUT OUTPUT_VARIABLE input)
+    endif()
+    add_test(NAME "${name}:${stem}"
+        COMMAND "${CLIPFX_FXHOST}" render $<TARGET_FILE:${name}> ${input}
+                "${CMAKE_CURRENT_BINARY_DIR}/${stem}.wav" ${arg_OPTIONS} --expect "${reference}")
 endfunction()

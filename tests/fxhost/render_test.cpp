@@ -15,18 +15,11 @@
 
 #include "tests/clipexamples.h"
 #include "tests/floatbits.h"
+#include "tests/fxhost/clipmodel.h"
 #include "tests/fxhost/fxhostrun.h"
 #include "tests/fxhost/wavfiles.h"
 
 namespace {
-// The clip effect on one sample: gain, clip and gain, each product worked in
-// double and rounded once to float.
-float clipped(float in, float pre, float clip, float post) {
-    float v = static_cast<float>(static_cast<double>(in) * static_cast<double>(pre) * 5.0);
-    v = v > clip ? clip : (v < -clip ? -clip : v);
-    return static_cast<float>(static_cast<double>(post) * 1.5 * static_cast<double>(v));
-}
-
 // Equal bit for bit, or both NaN.
 ::testing::AssertionResult sameSample(float actual, float expected) {
     if (bitsOf(actual) == bitsOf(expected) || (std::isnan(actual) && std::isnan(expected))) {
