@@ -122,7 +122,7 @@ void dispatcherRoundTrip(benchmark::State& state) {
 
 void instanceLife(benchmark::State& state) {
     PluginLibrary library(CLIPFX_PATH);
-    const PluginEntry entry = library.entry();
+    const PluginEntry entry = library.entry().function;
     for (auto _ : state) {
         AEffect* record = entry(host);
         benchmark::DoNotOptimize(record);

@@ -7,13 +7,15 @@
 #include <clipfx/opcodes.h>
 
 namespace {
-AEffect* created(PluginEntry entry, HostRecorder& recorder, audioMasterCallback callback) {
+AEffect* created(const EntryPoint& entry, HostRecorder& recorder, audioMasterCallback callback) {
+    if (entry.shellId != 0) recorder.answer(audioMasterCurrentId, entry.shellId);
     const HostRecorder::EntryCall entering(recorder);
-    return entry(callback);
+    return entry.function(callback);
 }
 } // namespace
 
-HostedEffect::HostedEffect(PluginEntry entry, HostRecorder& recorder, audioMasterCallback callback)
+HostedEffect::HostedEffect(const EntryPoint& entry, HostRecorder& recorder,
+                           audioMasterCallback callback)
     : effect(created(entry, recorder, callback)) {
     if (!effect) throw PluginLoadError("the plug-in's entry answered no effect record");
     if (effect->magic != kEffectMagic) {

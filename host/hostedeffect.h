@@ -14,12 +14,13 @@ constexpr std::size_t kHostTextBytes = 256;
 class HostedEffect {
 public:
     // Calls the entry with the callback, with the recorder answering the
-    // calls made inside the entry, and attaches the recorder to the record;
+    // calls made inside the entry (the entry's shell ID, where it has one, to
+    // audioMasterCurrentId from then on), and attaches the recorder to the record;
     // throws PluginLoadError when the entry answers null or the record's magic
     // is wrong. The recorder must outlive the effect. callback is what the
     // plug-in is given; calls reach the recorder only through
     // HostRecorder::callback, which a callback of one's own may wrap.
-    HostedEffect(PluginEntry entry, HostRecorder& recorder,
+    HostedEffect(const EntryPoint& entry, HostRecorder& recorder,
                  audioMasterCallback callback = HostRecorder::callback);
     // Sends effClose unless close() already did.
     ~HostedEffect();

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "host/hosterror.h"
+#include "host/hostrecorder.h"
+#include <clipfx/opcodes.h>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -23,7 +25,15 @@ std::string lastLoadError() {
 }
 } // namespace
 
-PluginLibrary::PluginLibrary(const std::string& path) : libraryPath(path), handle(nullptr) {
+AEffect* EntryPoint::operator()(audioMasterCallback callback) const {
+    HostRecorder recorder;
+    if (shellId != 0) recorder.answer(audioMasterCurrentId, shellId);
+    const HostRecorder::EntryCall entering(recorder);
+    return function(callback);
+}
+
+PluginLibrary::PluginLibrary(const std::string& path, VstInt32 shellId)
+    : libraryPath(path), shell(shellId), handle(nullptr) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         throw PluginLoadError("plug-in library not found: " + path);
@@ -49,7 +59,7 @@ PluginLibrary::~PluginLibrary() {
 }
 
 PluginLibrary::PluginLibrary(PluginLibrary&& other) noexcept
-    : libraryPath(std::move(other.libraryPath)), handle(other.handle) {
+    : libraryPath(std::move(other.libraryPath)), shell(other.shell), handle(other.handle) {
     other.handle = nullptr;
 }
 
@@ -62,9 +72,9 @@ PluginEntry PluginLibrary::find(const char* name) const noexcept {
 #endif
 }
 
-PluginEntry PluginLibrary::entry() const {
-    if (PluginEntry found = find("VSTPluginMain")) return found;
-    if (PluginEntry found = find("main")) return found;
+EntryPoint PluginLibrary::entry() const {
+    if (PluginEntry found = find("VSTPluginMain")) return {found, shell};
+    if (PluginEntry found = find("main")) return {found, shell};
     throw PluginLoadError(libraryPath +
                           " is not a plug-in: it exports neither VSTPluginMain nor main");
 }

@@ -1,4 +1,5 @@
-// A plug-in library loaded by path, and its entry function.
+// A plug-in library loaded by path, and its entry function; for a shell
+// library, which holds several plug-ins, also which of them to create.
 #pragma once
 
 #include <string>
@@ -7,12 +8,28 @@
 
 using PluginEntry = AEffect*(VSTCALLBACK*)(audioMasterCallback audioMaster);
 
+// An entry function, and the plug-in of a shell library it is to create:
+// while the entry runs, the host answers shellId to the plug-in's question
+// which ID to create (audioMasterCurrentId). 0 creates the library's own
+// plug-in (for a shell, the shell itself).
+struct EntryPoint {
+    EntryPoint(PluginEntry function, VstInt32 shellId = 0) noexcept
+        : function(function), shellId(shellId) {}
+    // Calls the entry with callback; a plug-in that asks HostRecorder::callback
+    // for the ID to create is told shellId.
+    AEffect* operator()(audioMasterCallback callback) const;
+
+    PluginEntry function;
+    VstInt32 shellId;
+};
+
 class PluginLibrary {
 public:
     // Loads the library at path, relative to the working folder unless it
     // is absolute (also a bare file name); throws PluginLoadError when the file is
     // missing or cannot be loaded.
-    explicit PluginLibrary(const std::string& path);
+    // shellId names the plug-in of a shell library that entry() creates.
+    explicit PluginLibrary(const std::string& path, VstInt32 shellId = 0);
     ~PluginLibrary();
     PluginLibrary(PluginLibrary&& other) noexcept;
     PluginLibrary& operator=(PluginLibrary&&) = delete;
@@ -21,12 +38,14 @@ public:
 
     // The exported function of that name, or null.
     PluginEntry find(const char* name) const noexcept;
-    // The entry under VSTPluginMain, else under main; throws PluginLoadError when
-    // the library exports neither.
-    PluginEntry entry() const;
+    // The entry under VSTPluginMain, else under main, with the library's
+    // shell ID; throws PluginLoadError when the library exports neither.
+    EntryPoint entry() const;
     const std::string& path() const noexcept { return libraryPath; }
+    VstInt32 shellId() const noexcept { return shell; }
 
 private:
     std::string libraryPath;
+    VstInt32 shell;
     void* handle;
 };

@@ -7,10 +7,10 @@
 #include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
 
-AEffect recordAsEntered(PluginEntry entry) {
+AEffect recordAsEntered(const EntryPoint& entry) {
     HostRecorder recorder;
     const HostRecorder::EntryCall entering(recorder);
-    AEffect* const record = entry(HostRecorder::callback);
+    AEffect* const record = entry.function(HostRecorder::callback);
     if (!record) {
         ADD_FAILURE() << "the entry answered no record";
         return {};

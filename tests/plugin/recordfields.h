@@ -18,7 +18,7 @@ struct RecordFields {
 // A copy of the record the entry answers, taken before anything but the
 // entry wrote to it; the instance is closed, so its pointers only tell
 // whether they were set.
-AEffect recordAsEntered(PluginEntry entry);
+AEffect recordAsEntered(const EntryPoint& entry);
 // Expects expected's fields, and the base constructor's for the rest: no
 // delay, qualities or user data, reserved fields zero, version 1, every entry
 // set.

@@ -77,6 +77,15 @@ void parameterTable(const PluginInfo& info) {
         std::printf("%s\n", line.c_str());
     }
 }
+// A shell library's plug-ins, each as the commands open it.
+void shellPlugins(const std::string& plugin, const PluginInfo& info) {
+    if (info.shellPlugins.empty()) return;
+    std::printf("\nshell plug-ins (open each as %s:ID)\n", plugin.c_str());
+    for (const PluginInfo::ShellPlugin& held : info.shellPlugins) {
+        std::printf("%-11lld %s %s\n", held.id,
+                    fourCharText(static_cast<VstInt32>(held.id)).c_str(), held.name.c_str());
+    }
+}
 } // namespace
 
 void info(const std::string& plugin, const std::vector<std::string>& probeFolders,
@@ -87,4 +96,5 @@ void info(const std::string& plugin, const std::vector<std::string>& probeFolder
     identity(read);
     std::printf("\n");
     parameterTable(read);
+    shellPlugins(plugin, read);
 }

@@ -1,9 +1,12 @@
 #include "fxhost/client/probeclient.h"
 
+#include "fxhost/client/pluginaddress.h"
+
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
+#include "fxhost/client/pluginaddress.h"
 #include "fxhost/client/probejob.h"
 #include "fxhost/protocol/usageerror.h"
 #include "host/hosterror.h"
@@ -32,7 +35,11 @@ ParameterInfo parameterOf(const probe::Line& line) {
 // probe names it.
 std::vector<probe::Line> request(const ProbeJob& job, const char* command,
                                  const std::string& plugin) {
-    return {{probe::kCommand, {command}}, {probe::kPlugin, {job.probePath(plugin)}}};
+    const PluginAddress address = pluginAddress(plugin);
+    std::vector<probe::Line> lines = {{probe::kCommand, {command}},
+                                      {probe::kPlugin, {job.probePath(address.file)}}};
+    if (address.shellId != 0) lines.push_back({probe::kShell, {std::to_string(address.shellId)}});
+    return lines;
 }
 
 // Whether the reply holds a line of that name.
@@ -49,7 +56,7 @@ bool says(const ProbeOutcome& outcome, const char* name) {
 const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,
                                                  const std::string& plugin,
                                                  unsigned timeoutSeconds) {
-    const std::string seen = job.probePath(plugin);
+    const std::string seen = job.probePath(pluginAddress(plugin).file);
     if (outcome.ending == probe::kDone) return outcome.lines;
     if (outcome.ending == probe::kError && says(outcome, probe::kUnloadable)) {
         throw PluginLoadError(replaced(outcome.endingValue, seen, plugin));
@@ -72,7 +79,7 @@ void requireNoLoadFailure(const ProbeJob& job, const ProbeOutcome& outcome,
     const std::string why =
         outcome.ending == probe::kTimedOut || outcome.stopped
             ? "it did not load within " + std::to_string(loadTimeout) + " s"
-            : replaced(outcome.failure(loadTimeout), job.probePath(plugin), plugin);
+            : replaced(outcome.failure(loadTimeout), job.probePath(pluginAddress(plugin).file), plugin);
     throw PluginLoadError(plugin + " could not be loaded: " + why);
 }
 
@@ -113,7 +120,7 @@ std::vector<probe::Line> checkRequest(const ProbeJob& job, const std::string& pl
 // The check's result, or its failure when the probe gave none.
 CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
                         unsigned timeoutSeconds) {
-    const std::string seen = job.probePath(plugin);
+    const std::string seen = job.probePath(pluginAddress(plugin).file);
     std::optional<double> seconds;
     for (const probe::Line& line : outcome.lines) {
         if (line.name == probe::kSeconds) seconds = probe::realNumber(line.value());
@@ -145,7 +152,7 @@ long long PluginInfo::field(const std::string& name) const {
 
 PluginProbe::PluginProbe(std::string plugin, const std::vector<std::string>& probeFolders,
                          unsigned loadTimeoutSeconds)
-    : plugin(std::move(plugin)), program(findProbe(targetOf(this->plugin), probeFolders)),
+    : plugin(std::move(plugin)), program(findProbe(targetOf(pluginAddress(this->plugin).file), probeFolders)),
       loadTimeout(loadTimeoutSeconds) {}
 
 void PluginProbe::load(unsigned timeoutSeconds) const {
@@ -189,6 +196,9 @@ PluginInfo PluginProbe::info(const InfoRequest& infoRequest) const {
         }
         if (line.name == probe::kChunk) {
             info.chunks[line.value(0)] = probe::bytesOfHex(line.value(1));
+        }
+        if (line.name == probe::kShellPlugin) {
+            info.shellPlugins.push_back({probe::wholeNumber(line.value(0)), line.value(1)});
         }
     }
     return info;

@@ -61,6 +61,12 @@ struct PluginInfo {
     std::vector<Program> programs;
     // "bank" and "program" chunks as bytes, where the plug-in keeps chunks.
     std::map<std::string, std::string> chunks;
+    // The plug-ins a shell library holds, each opened as "library:ID".
+    struct ShellPlugin {
+        long long id;
+        std::string name;
+    };
+    std::vector<ShellPlugin> shellPlugins;
 
     long long field(const std::string& name) const;
 };

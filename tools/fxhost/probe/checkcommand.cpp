@@ -33,7 +33,7 @@ void check(const Request& request) {
         reply(kSeconds, {std::to_string(ran.count())});
     };
     try {
-        const PluginLibrary library(request.field(kPlugin));
+        const PluginLibrary library = pluginLibrary(request);
         const std::string detail = run(library, findings);
         const std::string warnings = findings.warnings();
         replySeconds();

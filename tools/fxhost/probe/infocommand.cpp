@@ -1,3 +1,4 @@
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,20 @@ void identity(const HostedEffect& effect) {
     reply(kNumber, {"interface-version", std::to_string(effect.dispatch(effGetVstVersion))});
     reply(kNumber, {"category", std::to_string(effect.dispatch(effGetPlugCategory))});
     reply(kText, {"program-name", effect.text(effGetProgramName)});
+}
+
+// The plug-ins a shell library holds, in the order it lists them; a list
+// that does not end is cut.
+void shellPlugins(const HostedEffect& effect) {
+    constexpr int kMostShellPlugins = 4096;
+    if (effect.dispatch(effGetPlugCategory) != kPlugCategShell) return;
+    for (int count = 0; count < kMostShellPlugins; ++count) {
+        std::array<char, kHostTextBytes> name{};
+        const VstIntPtr id = effect.dispatch(effShellGetNextPlugin, 0, 0, name.data());
+        if (id == 0) return;
+        name.back() = 0;
+        reply(kShellPlugin, {std::to_string(id), name.data()});
+    }
 }
 
 // Each parameter's display and label at grid values evenly spaced from 0 to
@@ -87,7 +102,7 @@ void restore(const HostedEffect& effect, const Request& request) {
 void info(const Request& request) {
     std::optional<LoadLimit> loading(std::in_place,
                                      static_cast<unsigned>(request.number(kLoadTimeout)));
-    const PluginLibrary library(request.field(kPlugin));
+    const PluginLibrary library = pluginLibrary(request);
     HostRecorder recorder;
     const HostedEffect effect(library.entry(), recorder);
     effect.dispatch(effOpen);
@@ -96,6 +111,7 @@ void info(const Request& request) {
     restore(effect, request);
     recordFields(*effect.record());
     identity(effect);
+    shellPlugins(effect);
     for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
         reply(kParameter,
               {std::to_string(index), floatBits(effect.getParameter(index)),

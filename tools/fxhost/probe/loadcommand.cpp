@@ -9,7 +9,7 @@ namespace probe {
 // does, so that a library or an entry that crashes or hangs shows here; what
 // the entry answers is the checks' to judge. An instance it answers is closed.
 void load(const Request& request) {
-    const PluginLibrary library(request.field(kPlugin));
+    const PluginLibrary library = pluginLibrary(request);
     HostRecorder recorder;
     const HostRecorder::EntryCall entering(recorder);
     AEffect* const record = library.entry()(HostRecorder::callback);

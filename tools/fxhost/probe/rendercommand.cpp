@@ -270,7 +270,7 @@ private:
 void render(const Request& request) {
     std::optional<LoadLimit> loading(std::in_place,
                                      static_cast<unsigned>(request.number(kLoadTimeout)));
-    const PluginLibrary library(request.field(kPlugin));
+    const PluginLibrary library = pluginLibrary(request);
     const int fileChannels = static_cast<int>(request.number(kChannels, 1));
     const BlockSizes sizes = blockSizes(request);
     const auto rate = static_cast<float>(request.number(kSampleRate, 44100));

@@ -53,6 +53,10 @@ std::vector<const Line*> Request::all(const char* name) const {
     return found;
 }
 
+PluginLibrary pluginLibrary(const Request& request) {
+    return PluginLibrary(request.field(kPlugin), static_cast<VstInt32>(request.number(kShell)));
+}
+
 std::vector<ParameterSetting> parameterSettings(const Request& request) {
     std::vector<ParameterSetting> settings;
     for (const Line* line : request.all(kParam)) {

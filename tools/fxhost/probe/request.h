@@ -6,6 +6,7 @@
 
 #include "fxhost/protocol/parametersetting.h"
 #include "fxhost/protocol/protocol.h"
+#include "host/pluginlibrary.h"
 
 namespace probe {
 
@@ -28,6 +29,10 @@ public:
 private:
     std::vector<Line> lines;
 };
+
+// The request's plug-in: its library, and the plug-in of a shell library
+// it names; throws PluginLoadError when the library cannot be loaded.
+PluginLibrary pluginLibrary(const Request& request);
 
 // The request's "param" lines.
 std::vector<ParameterSetting> parameterSettings(const Request& request);

@@ -58,6 +58,7 @@ constexpr int kVersion = 1;
 // Request fields.
 constexpr const char* kCommand = "command";      // load, info, render, check or batch
 constexpr const char* kPlugin = "plugin";        // the library, as the probe's system names it
+constexpr const char* kShell = "shell"; // the ID of the plug-in of a shell library to open
 constexpr const char* kTimeout = "timeout";      // seconds before the probe stops itself; 0: none
 constexpr const char* kPrinted = "printed";      // where the plug-in's own output goes
 constexpr const char* kGrid = "grid";            // info: displays at this many values per parameter
@@ -119,6 +120,7 @@ constexpr const char* kTimedOut = "timeout";
 //   display INDEX BITS DISPLAY LABEL          info: at each grid value
 //   program INDEX ANSWER NAME info: effGetProgramNameIndexed's answer and text
 //   chunk KIND HEX            info: bank and program chunks, where kept
+//   shell ID NAME             info: a plug-in a shell library holds
 //   rendered FRAMES OUTPUTS SECONDS           render: SECONDS spent processing
 constexpr const char* kRecord = "record";
 constexpr const char* kNumber = "number";
@@ -127,6 +129,7 @@ constexpr const char* kParameter = "parameter";
 constexpr const char* kDisplay = "display";
 constexpr const char* kProgram = "program";
 constexpr const char* kChunk = "chunk";
+constexpr const char* kShellPlugin = "shell";
 constexpr const char* kRendered = "rendered";
 
 // One line: its name and its values.
