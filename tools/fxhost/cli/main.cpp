@@ -34,6 +34,10 @@ public:
     }
 };
 
+// What a PLUGIN argument names.
+constexpr const char* kPluginHelp =
+    "plug-in library, or LIBRARY:ID for one plug-in of a shell library";
+
 // The largest block render hands over.
 constexpr int kLargestBlock = 1 << 20;
 
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
     unsigned infoLoadTimeout = kLoadTimeoutSeconds;
     CLI::App* infoCommand = app.add_subcommand(
         "info", "show the record's fields, the effect's texts and a table of its parameters");
-    infoCommand->add_option("PLUGIN", infoPlugin, "plug-in library")->required();
+    infoCommand->add_option("PLUGIN", infoPlugin, kPluginHelp)->required();
     addLoadTimeoutOption(infoCommand, infoLoadTimeout);
 
     RenderOptions renderOptions;
@@ -99,7 +103,7 @@ int main(int argc, char** argv) {
         "render", "run an audio file, or the demo signal, through the effect into a WAV file "
                   "(16- or 24-bit PCM or 32-bit float), and hold it against a reference file; "
                   "exit status 1 when it differs");
-    renderCommand->add_option("PLUGIN", renderOptions.plugin, "plug-in library")->required();
+    renderCommand->add_option("PLUGIN", renderOptions.plugin, kPluginHelp)->required();
     renderCommand
         ->add_option("AUDIO", renderFiles,
                      "the input, any format libsndfile reads (a mono file feeds every input; "
@@ -179,7 +183,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> curveParameters;
     CLI::App* curveCommand = app.add_subcommand(
         "curve", "draw the effect's transfer curve, output against input from -1 to +1, as SVG");
-    curveCommand->add_option("PLUGIN", curveOptions.plugin, "plug-in library")->required();
+    curveCommand->add_option("PLUGIN", curveOptions.plugin, kPluginHelp)->required();
     curveCommand->add_option("OUT", curveOptions.output, "the SVG file to write")->required();
     addParameterOption(curveCommand, curveParameters);
     addLoadTimeoutOption(curveCommand, curveOptions.loadTimeout);
@@ -195,7 +199,7 @@ int main(int argc, char** argv) {
         "hosts tolerate) or FAIL; exit status 0 when none fails");
     checkCommand->footer(kExitStatusHelp);
     CLI::Option* pluginOption = checkCommand->add_option(
-        "PLUGIN", checkPlugin, "plug-in library (required but with --list)");
+        "PLUGIN", checkPlugin, std::string(kPluginHelp) + " (required but with --list)");
     checkCommand->add_flag("--strict", checkOptions.settings.strict,
                            "hold the whole contract: every deviation fails");
     std::string checkLevel = "host";
@@ -263,8 +267,8 @@ int main(int argc, char** argv) {
         "compare", "hold two builds of a plug-in against each other (such as two targets'): "
                    "record, texts, displays, programs, chunks and renders; exit status 0 when "
                    "nothing differs");
-    compareCommand->add_option("A", compareOptions.a, "plug-in library")->required();
-    compareCommand->add_option("B", compareOptions.b, "plug-in library")->required();
+    compareCommand->add_option("A", compareOptions.a, kPluginHelp)->required();
+    compareCommand->add_option("B", compareOptions.b, kPluginHelp)->required();
     CLI::Option* toleranceOption =
         compareCommand->add_option("--tolerance", compareTolerance, kToleranceHelp)->type_name("T");
     addLoadTimeoutOption(compareCommand, compareOptions.loadTimeout);

@@ -76,10 +76,10 @@ void requireNoLoadFailure(const ProbeJob& job, const ProbeOutcome& outcome,
                           const std::string& plugin, unsigned loadTimeout) {
     const bool ended = outcome.ending == probe::kDone || outcome.ending == probe::kError;
     if (!outcome.started || ended) return;
-    const std::string why =
-        outcome.ending == probe::kTimedOut || outcome.stopped
-            ? "it did not load within " + std::to_string(loadTimeout) + " s"
-            : replaced(outcome.failure(loadTimeout), job.probePath(pluginAddress(plugin).file), plugin);
+    const std::string why = outcome.ending == probe::kTimedOut || outcome.stopped
+                                ? "it did not load within " + std::to_string(loadTimeout) + " s"
+                                : replaced(outcome.failure(loadTimeout),
+                                           job.probePath(pluginAddress(plugin).file), plugin);
     throw PluginLoadError(plugin + " could not be loaded: " + why);
 }
 
@@ -152,7 +152,8 @@ long long PluginInfo::field(const std::string& name) const {
 
 PluginProbe::PluginProbe(std::string plugin, const std::vector<std::string>& probeFolders,
                          unsigned loadTimeoutSeconds)
-    : plugin(std::move(plugin)), program(findProbe(targetOf(pluginAddress(this->plugin).file), probeFolders)),
+    : plugin(std::move(plugin)),
+      program(findProbe(targetOf(pluginAddress(this->plugin).file), probeFolders)),
       loadTimeout(loadTimeoutSeconds) {}
 
 void PluginProbe::load(unsigned timeoutSeconds) const {
