@@ -1,0 +1,270 @@
+#include "fxhost/cli/scan.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <list>
+#include <thread>
+#include <unistd.h>
+
+#include "fxhost/cli/blocklist.h"
+#include "fxhost/cli/exitstatus.h"
+#include "fxhost/cli/filehash.h"
+#include "fxhost/cli/libraryfinder.h"
+#include "fxhost/cli/scancache.h"
+#include "fxhost/cli/scanjob.h"
+#include "fxhost/cli/scanlines.h"
+#include "fxhost/cli/scanreport.h"
+#include "fxhost/client/target.h"
+#include "fxhost/report/timestamp.h"
+#include "host/hosterror.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+
+std::string commaList(std::vector<std::string> words, bool sorted) {
+    if (sorted) std::sort(words.begin(), words.end());
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : ",") + word;
+    return text;
+}
+
+std::vector<std::string> numberWords(const std::vector<int>& numbers) {
+    std::vector<std::string> words;
+    for (int number : numbers) words.push_back(std::to_string(number));
+    return words;
+}
+
+// check's options after the plug-in, as every library's check takes them.
+std::vector<std::string> checkOptionWords(const CheckOptions& check) {
+    std::vector<std::string> words{"--level", levelName(check.settings.level), "--timeout",
+                                   std::to_string(check.timeoutSeconds)};
+    if (check.settings.strict) words.push_back("--strict");
+    for (const std::string& name : check.only) words.insert(words.end(), {"--only", name});
+    for (const std::string& name : check.skip) words.insert(words.end(), {"--skip", name});
+    words.insert(words.end(),
+                 {"--sample-rates", commaList(numberWords(check.settings.sampleRates), false),
+                  "--block-sizes", commaList(numberWords(check.settings.blockSizes), false)});
+    return words;
+}
+
+// What a cached verdict holds for: this fxhost (its version and its bytes)
+// and the options that decide a verdict.
+std::string cacheKey(const ScanOptions& options, const std::string& fxhost) {
+    const CheckOptions& check = options.check;
+    std::string key =
+        std::string("fxhost ") + FXHOST_VERSION + " " + fileHash(fxhost) + "; level " +
+        levelName(check.settings.level) + (check.settings.strict ? " strict" : "") + "; timeout " +
+        std::to_string(check.timeoutSeconds) + "; only " + commaList(check.only, true) + "; skip " +
+        commaList(check.skip, true) + "; sample rates " +
+        commaList(numberWords(check.settings.sampleRates), false) + "; block sizes " +
+        commaList(numberWords(check.settings.blockSizes), false);
+    if (options.seedGiven) key += "; seed " + std::to_string(check.settings.seed);
+    return key;
+}
+
+// A folder of the scan's own for the checks' reports, removed with them.
+class WorkFolder {
+public:
+    WorkFolder() {
+        std::string pattern = (fs::temp_directory_path() / "fxhost-scan-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw HostError("cannot create a folder in " + pattern);
+        path = pattern;
+    }
+    ~WorkFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    std::string path;
+};
+
+// A library waiting for its check.
+struct Waiting {
+    std::size_t index;
+    std::string hash;
+    std::string target;
+    bool wasBlocked;
+};
+
+struct Running {
+    Waiting library;
+    std::unique_ptr<ScanJob> job;
+};
+
+std::string blockNote(const BlockedLibrary& blocked) {
+    return "blocked: " + blocked.why + " on " + blocked.date + " (" + blocked.detail + ")";
+}
+
+class Scan {
+public:
+    Scan(const ScanOptions& options, const std::string& fxhost, const std::string& cacheFile,
+         const std::string& workFolder)
+        : options(options), cache(cacheFile, cacheKey(options, fxhost)),
+          blocklist((fs::path(cacheFile).parent_path() / "blocklist.json").string()) {
+        setup.fxhost = {fxhost};
+        for (const std::string& folder : options.check.probeFolders) {
+            setup.fxhost.insert(setup.fxhost.end(), {"--probes", folder});
+        }
+        setup.checkOptions = checkOptionWords(options.check);
+        setup.checkOptions.insert(setup.checkOptions.end(),
+                                  {"--seed", std::to_string(options.check.settings.seed)});
+        setup.workFolder = workFolder;
+        setup.pluginTimeoutSeconds = options.pluginTimeoutSeconds;
+        cache.save();
+    }
+
+    std::vector<ScannedPlugin> run(const std::vector<std::string>& libraries) {
+        results.assign(libraries.size(), {});
+        ScanProgress progress(libraries.size(), isatty(STDERR_FILENO) != 0);
+        std::deque<Waiting> waiting;
+        for (std::size_t k = 0; k < libraries.size(); ++k) {
+            if (std::optional<Waiting> pending = settle(k, libraries[k])) {
+                waiting.push_back(std::move(*pending));
+            } else {
+                progress.finished(results[k], false);
+            }
+        }
+        const std::size_t jobs =
+            options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+        std::list<Running> running;
+        while (!waiting.empty() || !running.empty()) {
+            while (!waiting.empty() && running.size() < jobs) {
+                Waiting next = std::move(waiting.front());
+                waiting.pop_front();
+                auto job = std::make_unique<ScanJob>(setup, libraries[next.index], next.target,
+                                                     next.index);
+                progress.checking(libraries[next.index]);
+                running.push_back({std::move(next), std::move(job)});
+            }
+            std::this_thread::sleep_for(kPollInterval);
+            for (auto it = running.begin(); it != running.end();) {
+                if (!it->job->finished()) {
+                    ++it;
+                    continue;
+                }
+                conclude(it->library, it->job->outcome());
+                const std::size_t index = it->library.index;
+                it = running.erase(it);
+                if (!running.empty()) progress.checking(running.front().job->library());
+                progress.finished(results[index], true);
+            }
+        }
+        return std::move(results);
+    }
+
+private:
+    // Gives the library its verdict when it needs no check (no plug-in,
+    // blocked, cached); else answers what its check needs.
+    std::optional<Waiting> settle(std::size_t index, const std::string& library) {
+        ScannedPlugin& plugin = results[index];
+        plugin.path = library;
+        std::string hash;
+        try {
+            hash = fileHash(library);
+            plugin.target = targetName(targetOf(library));
+        } catch (const HostError& error) {
+            plugin.verdict = hash.empty() ? Verdict::error : Verdict::none;
+            plugin.note = (hash.empty() ? "" : "not a plug-in: ") + std::string(error.what());
+            return std::nullopt;
+        }
+        const BlockedLibrary* blocked = blocklist.find(hash);
+        if (blocked && !options.retryBlocked) {
+            plugin.verdict = Verdict::fail;
+            plugin.blocked = true;
+            plugin.note = blockNote(*blocked);
+            return std::nullopt;
+        }
+        const ScannedPlugin* cached = options.rescan ? nullptr : cache.find(hash);
+        if (cached && !blocked) {
+            plugin = *cached;
+            plugin.path = library;
+            plugin.cached = true;
+            return std::nullopt;
+        }
+        return Waiting{index, hash, plugin.target, blocked != nullptr};
+    }
+
+    // Keeps a checked library's verdict: in the blocklist when its load
+    // crashed or hung, else in the cache when it lasts.
+    void conclude(const Waiting& library, ScanOutcome outcome) {
+        if (outcome.loadFault) {
+            BlockedLibrary blocked;
+            blocked.path = outcome.plugin.path;
+            blocked.why = loadFaultText(*outcome.loadFault);
+            blocked.detail = outcome.loadReason;
+            blocked.date = isoTimestamp(std::chrono::system_clock::now());
+            blocklist.add(library.hash, blocked);
+        } else if (library.wasBlocked) {
+            blocklist.remove(library.hash);
+        }
+        if (outcome.lasting) cache.store(library.hash, outcome.plugin);
+        results[library.index] = std::move(outcome.plugin);
+    }
+
+    const ScanOptions& options;
+    ScanJobSetup setup;
+    ScanCache cache;
+    Blocklist blocklist;
+    std::vector<ScannedPlugin> results;
+};
+
+int exitStatusOf(const std::vector<ScannedPlugin>& plugins, bool missingPath) {
+    const auto any = [&](Verdict verdict) {
+        return std::any_of(plugins.begin(), plugins.end(),
+                           [&](const ScannedPlugin& plugin) { return plugin.verdict == verdict; });
+    };
+    if (missingPath || any(Verdict::error)) return kExitError;
+    return any(Verdict::fail) ? kExitCheckFailed : kExitDone;
+}
+} // namespace
+
+std::string defaultScanCache(const char* cacheHome, const char* home) {
+    const fs::path folder =
+        cacheHome && *cacheHome ? fs::path(cacheHome) : fs::path(home ? home : "") / ".cache";
+    return (folder / "fxhost" / "scan.json").string();
+}
+
+int scan(const ScanOptions& options) {
+    chosenChecks(options.check);
+    const std::string cacheFile =
+        options.cache.empty() ? defaultScanCache(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))
+                              : options.cache;
+    std::error_code error;
+    const fs::path cacheFolder = fs::path(cacheFile).parent_path();
+    if (!cacheFolder.empty()) fs::create_directories(cacheFolder, error);
+    if (error) throw HostError("cannot create " + cacheFolder.string() + ": " + error.message());
+    ScanReportFiles reportFiles(options.reports);
+
+    const bool defaults = options.paths.empty();
+    const FoundLibraries found = findLibraries(
+        defaults ? defaultScanFolders(std::getenv("VST_PATH"), std::getenv("HOME")) : options.paths,
+        defaults);
+    for (const std::string& problem : found.problems) {
+        std::fprintf(stderr, "fxhost: %s\n", problem.c_str());
+    }
+
+    const fs::path fxhost = fs::read_symlink("/proc/self/exe");
+    const WorkFolder work;
+    Scan scan(options, fxhost.string(), cacheFile, work.path);
+    std::printf("scanning %zu libraries at level %s%s, seed %u\n", found.libraries.size(),
+                levelName(options.check.settings.level),
+                options.check.settings.strict ? " (strict)" : "", options.check.settings.seed);
+    std::fflush(stdout);
+    ScanRun run;
+    run.arguments = options.arguments;
+    run.seed = options.check.settings.seed;
+    run.started = std::chrono::system_clock::now();
+    const auto start = std::chrono::steady_clock::now();
+    run.plugins = scan.run(found.libraries);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printScanTable(stdout, run.plugins);
+    reportFiles.write(run);
+    return exitStatusOf(run.plugins, found.missingPath);
+}
