@@ -57,12 +57,12 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The plug-in's target, and its effect's and vendor's names as a fresh
-// instance gives them: one more probe run, spared where the runner is slow
-// to start. Names that cannot be read stay empty.
-ReportIdentity identityOf(const PluginProbe& probe, unsigned timeoutSeconds) {
+// The plug-in's target, and with readNames its effect's and vendor's names
+// as a fresh instance gives them: one more probe run, spared where the
+// runner is slow to start. Names that cannot be read stay empty.
+ReportIdentity identityOf(const PluginProbe& probe, unsigned timeoutSeconds, bool readNames) {
     ReportIdentity identity{targetName(probe.target()), "", ""};
-    if (probe.slowToStart()) return identity;
+    if (!readNames || probe.slowToStart()) return identity;
     InfoRequest request;
     request.timeoutSeconds = timeoutSeconds;
     try {
@@ -147,8 +147,8 @@ bool check(const std::string& plugin, const CheckOptions& options) {
         return true;
     });
     report.seconds = secondsSince(runStart);
-    if (!options.reports.json.empty() && recordUsable) {
-        report.identity = identityOf(probe, options.timeoutSeconds);
+    if (!options.reports.json.empty()) {
+        report.identity = identityOf(probe, options.timeoutSeconds, recordUsable);
     }
     const int failed = countLevel(report, Level::fail);
     std::printf("%zu checks: %d passed, %d warned, %d failed\n", report.cases.size(),
