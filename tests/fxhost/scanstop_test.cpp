@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -81,6 +82,31 @@ TEST(ScanStopTest, AScanKilledHalfwayLeavesACacheTheNextScanGoesOn) {
     EXPECT_EQ(plugins.at(folder.file("plugins/b.so"))["verdict"], "FAIL");
     EXPECT_EQ(plugins.at(folder.file("plugins/c.so"))["verdict"], "FAIL");
     EXPECT_EQ(plugins.at(folder.file("plugins/d.so"))["verdict"], "PASS");
+}
+
+TEST(ScanStopTest, AnInterruptStopsTheChecksAndLeavesNoFileBehind) {
+    const ScratchFolder folder;
+    placeLibrary(folder, "plugins/hangs.so", fixturePlugin("entry_hangs"));
+    std::filesystem::create_directory(folder.file("tmp"));
+    const std::string cache = folder.file("cache/scan.json");
+    setenv("TMPDIR", folder.file("tmp").c_str(), 1);
+    const pid_t scan = startFxhost({"scan", folder.file("plugins"), "--cache", cache, "--timeout",
+                                    "60", "--json", folder.file("report.json")});
+    unsetenv("TMPDIR");
+    // The cache is written before the first check starts.
+    while (!std::filesystem::exists(cache))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    kill(scan, SIGINT);
+    int status = 0;
+    waitpid(scan, &status, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"cache", "plugins", "tmp"}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("tmp")));
+    EXPECT_EQ(std::filesystem::directory_iterator(folder.file("cache"))->path(), cache);
 }
 
 TEST(ScanStopTest, ALibraryPastThePluginTimeoutIsStoppedAndFails) {

@@ -12,6 +12,7 @@
 #include "fxhost/cli/blocklist.h"
 #include "fxhost/cli/exitstatus.h"
 #include "fxhost/cli/filehash.h"
+#include "fxhost/cli/interruption.h"
 #include "fxhost/cli/libraryfinder.h"
 #include "fxhost/cli/scancache.h"
 #include "fxhost/cli/scanjob.h"
@@ -120,7 +121,10 @@ public:
         cache.save();
     }
 
-    std::vector<ScannedPlugin> run(const std::vector<std::string>& libraries) {
+    // Answers the verdicts in the order of libraries; stops early when
+    // interrupted, with the checks running stopped.
+    std::vector<ScannedPlugin> run(const std::vector<std::string>& libraries,
+                                   const Interruption& interruption) {
         results.assign(libraries.size(), {});
         ScanProgress progress(libraries.size(), isatty(STDERR_FILENO) != 0);
         std::deque<Waiting> waiting;
@@ -134,7 +138,7 @@ public:
         const std::size_t jobs =
             options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
         std::list<Running> running;
-        while (!waiting.empty() || !running.empty()) {
+        while ((!waiting.empty() || !running.empty()) && !interruption.caught()) {
             while (!waiting.empty() && running.size() < jobs) {
                 Waiting next = std::move(waiting.front());
                 waiting.pop_front();
@@ -152,8 +156,8 @@ public:
                 conclude(it->library, it->job->outcome());
                 const std::size_t index = it->library.index;
                 it = running.erase(it);
-                if (!running.empty()) progress.checking(running.front().job->library());
                 progress.finished(results[index], true);
+                progress.checking(running.empty() ? "" : running.front().job->library());
             }
         }
         return std::move(results);
@@ -251,19 +255,28 @@ int scan(const ScanOptions& options) {
     }
 
     const fs::path fxhost = fs::read_symlink("/proc/self/exe");
-    const WorkFolder work;
-    Scan scan(options, fxhost.string(), cacheFile, work.path);
-    std::printf("scanning %zu libraries at level %s%s, seed %u\n", found.libraries.size(),
-                levelName(options.check.settings.level),
-                options.check.settings.strict ? " (strict)" : "", options.check.settings.seed);
-    std::fflush(stdout);
     ScanRun run;
-    run.arguments = options.arguments;
-    run.seed = options.check.settings.seed;
-    run.started = std::chrono::system_clock::now();
-    const auto start = std::chrono::steady_clock::now();
-    run.plugins = scan.run(found.libraries);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    int signal = 0;
+    {
+        const Interruption interruption;
+        const WorkFolder work;
+        Scan scan(options, fxhost.string(), cacheFile, work.path);
+        std::printf("scanning %zu libraries at level %s%s, seed %u\n", found.libraries.size(),
+                    levelName(options.check.settings.level),
+                    options.check.settings.strict ? " (strict)" : "", options.check.settings.seed);
+        std::fflush(stdout);
+        run.arguments = options.arguments;
+        run.seed = options.check.settings.seed;
+        run.started = std::chrono::system_clock::now();
+        const auto start = std::chrono::steady_clock::now();
+        run.plugins = scan.run(found.libraries, interruption);
+        run.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        signal = interruption.caught();
+    }
+    // Stopped from outside: the checks that ran are stopped, the work folder
+    // is gone and no report is written; the cache holds what was done.
+    if (signal != 0) return 128 + signal;
     printScanTable(stdout, run.plugins);
     reportFiles.write(run);
     return exitStatusOf(run.plugins, found.missingPath);

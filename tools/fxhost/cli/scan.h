@@ -38,7 +38,8 @@ struct ScanOptions {
 
 // Answers fxhost's exit status: 0 when no library failed, 1 when one did
 // (a blocked one fails), 4 when one could not be judged or a path given does
-// not exist. Throws UsageError for options that leave no check, HostError
+// not exist; 128 + the signal when an interrupt, termination or hang-up
+// stopped it. Throws UsageError for options that leave no check, HostError
 // when the cache or a report cannot be written.
 int scan(const ScanOptions& options);
 

@@ -38,20 +38,16 @@ ScanProgress::~ScanProgress() {
 void ScanProgress::finished(const ScannedPlugin& plugin, bool wasChecked) {
     ++done;
     if (wasChecked) ++checked;
-    if (!terminal) {
-        std::fprintf(stderr, "%s\n", finishedLine(plugin).c_str());
-        std::fflush(stderr);
-        return;
-    }
-    checking(current);
+    if (terminal) return;
+    std::fprintf(stderr, "%s\n", finishedLine(plugin).c_str());
+    std::fflush(stderr);
 }
 
 void ScanProgress::checking(const std::string& library) {
-    current = library;
     if (!terminal) return;
     std::string line = "[" + std::to_string(done) + "/" + std::to_string(total) + "]";
-    if (!current.empty()) {
-        line += " checking " + std::filesystem::path(current).filename().string();
+    if (!library.empty()) {
+        line += " checking " + std::filesystem::path(library).filename().string();
     }
     if (checked > 0 && done < total) {
         const double elapsed =

@@ -25,7 +25,7 @@ public:
     // A library is done; checked: it was checked now (not cached or
     // blocked), so that its time counts in the estimate.
     void finished(const ScannedPlugin& plugin, bool checked);
-    // Redraws the line with the library being checked.
+    // Redraws the line with the library being checked (none: empty).
     void checking(const std::string& library);
 
 private:
@@ -34,7 +34,6 @@ private:
     std::size_t done = 0;
     std::size_t checked = 0;
     std::chrono::steady_clock::time_point start;
-    std::string current;
 };
 
 // The table: library, effect, vendor, target, verdict, seconds and the first
