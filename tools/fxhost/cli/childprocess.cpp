@@ -18,26 +18,25 @@ namespace {
 constexpr auto kGrace = std::chrono::seconds(2);
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
-[[noreturn]] void startChild(const std::vector<std::string>& words, const std::string& output,
-                             pid_t parent) {
+// Runs in the child between fork and exec: nothing here allocates.
+[[noreturn]] void startChild(char* const* argv, const char* output, pid_t parent) {
     setpgid(0, 0);
     // In a group of its own, an interrupt at the terminal does not reach it:
     // it ends with its parent instead.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in >= 0) dup2(in, STDIN_FILENO);
     if (out >= 0) {
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
     }
-    std::vector<char*> argv;
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    const std::string said = "cannot run " + words[0] + ": " + std::strerror(errno) + "\n";
-    if (write(STDERR_FILENO, said.data(), said.size()) < 0) _exit(127);
+    execv(argv[0], argv);
+    const char* parts[] = {"cannot run ", argv[0], ": ", std::strerror(errno), "\n"};
+    for (const char* part : parts) {
+        if (write(STDERR_FILENO, part, std::strlen(part)) < 0) break;
+    }
     _exit(127);
 }
 
@@ -45,11 +44,14 @@ int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSI
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& words, const std::string& outputPath) {
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     const pid_t parent = getpid();
     std::fflush(nullptr);
     child = fork();
     if (child < 0) throw HostError(std::string("cannot start a process: ") + std::strerror(errno));
-    if (child == 0) startChild(words, outputPath, parent);
+    if (child == 0) startChild(argv.data(), outputPath.c_str(), parent);
     setpgid(child, child);
 }
 

@@ -15,10 +15,12 @@ ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
     command->footer(std::string(kExitStatusHelp) +
                     "; for scan, 1 when a library failed or is blocked, 4 also when one could "
                     "not be judged");
-    command->add_option("PATH", options.paths,
-                        "folders and libraries (default: the folders of VST_PATH, separated by "
-                        "colons, else ~/.vst, ~/.lxvst, /usr/lib/vst, /usr/local/lib/vst, "
-                        "/usr/lib/lxvst, /usr/local/lib/lxvst)");
+    command
+        ->add_option("PATH", options.paths,
+                     "folders and libraries (default: the folders of VST_PATH, separated by "
+                     "colons, else ~/.vst, ~/.lxvst, /usr/lib/vst, /usr/local/lib/vst, "
+                     "/usr/lib/lxvst, /usr/local/lib/lxvst)")
+        ->type_name("[PATH...]");
     CheckOptions& check = options.check;
     command->add_flag("--strict", check.settings.strict,
                       "hold the whole contract: every deviation fails");
