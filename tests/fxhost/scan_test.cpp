@@ -178,7 +178,7 @@ TEST_F(ScanTest, TheNextScanTakesTheCacheAndPassesOverTheBlockedLibraries) {
     EXPECT_EQ(crashing["note"], "crashed while loading: crashed: Aborted");
 }
 
-TEST_F(ScanTest, ChangedBytesAreCheckedAgainAndRescanChecksAll) {
+TEST_F(ScanTest, ChangedBytesOrOptionsAreCheckedAgainAndRescanChecksAll) {
     std::filesystem::remove(path("entry_hangs.so"));
     scan();
     placeLibrary(folder, "plugins/clipfx.so", fixturePlugin("fault_unterminatedText"));
@@ -193,10 +193,14 @@ TEST_F(ScanTest, ChangedBytesAreCheckedAgainAndRescanChecksAll) {
         }
     }
 
-    scan({"--rescan", "--json", folder.file("rescan.json")});
-    for (const auto& [path, plugin] : reportedPlugins(readJsonFile(folder.file("rescan.json")))) {
-        SCOPED_TRACE(path);
-        EXPECT_FALSE(plugin["cached"].get<bool>());
+    // --rescan, and options that decide a verdict differently, check all.
+    for (const char* option : {"--rescan", "--strict"}) {
+        SCOPED_TRACE(option);
+        scan({option, "--json", folder.file("all.json")});
+        for (const auto& [path, plugin] : reportedPlugins(readJsonFile(folder.file("all.json")))) {
+            SCOPED_TRACE(path);
+            EXPECT_FALSE(plugin["cached"].get<bool>());
+        }
     }
 }
 } // namespace

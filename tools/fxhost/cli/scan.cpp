@@ -18,6 +18,7 @@
 #include "fxhost/cli/scanjob.h"
 #include "fxhost/cli/scanlines.h"
 #include "fxhost/cli/scanreport.h"
+#include "fxhost/cli/scansettings.h"
 #include "fxhost/client/target.h"
 #include "fxhost/report/timestamp.h"
 #include "host/hosterror.h"
@@ -26,47 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
-
-std::string commaList(std::vector<std::string> words, bool sorted) {
-    if (sorted) std::sort(words.begin(), words.end());
-    std::string text;
-    for (const std::string& word : words) text += (text.empty() ? "" : ",") + word;
-    return text;
-}
-
-std::vector<std::string> numberWords(const std::vector<int>& numbers) {
-    std::vector<std::string> words;
-    for (int number : numbers) words.push_back(std::to_string(number));
-    return words;
-}
-
-// check's options after the plug-in, as every library's check takes them.
-std::vector<std::string> checkOptionWords(const CheckOptions& check) {
-    std::vector<std::string> words{"--level", levelName(check.settings.level), "--timeout",
-                                   std::to_string(check.timeoutSeconds)};
-    if (check.settings.strict) words.push_back("--strict");
-    for (const std::string& name : check.only) words.insert(words.end(), {"--only", name});
-    for (const std::string& name : check.skip) words.insert(words.end(), {"--skip", name});
-    words.insert(words.end(),
-                 {"--sample-rates", commaList(numberWords(check.settings.sampleRates), false),
-                  "--block-sizes", commaList(numberWords(check.settings.blockSizes), false)});
-    return words;
-}
-
-// What a cached verdict holds for: this fxhost (its version and its bytes)
-// and the options that decide a verdict.
-std::string cacheKey(const ScanOptions& options, const std::string& fxhost) {
-    const CheckOptions& check = options.check;
-    std::string key =
-        std::string("fxhost ") + FXHOST_VERSION + " " + fileHash(fxhost) + "; level " +
-        levelName(check.settings.level) + (check.settings.strict ? " strict" : "") + "; timeout " +
-        std::to_string(check.timeoutSeconds) + "; only " + commaList(check.only, true) + "; skip " +
-        commaList(check.skip, true) + "; sample rates " +
-        commaList(numberWords(check.settings.sampleRates), false) + "; block sizes " +
-        commaList(numberWords(check.settings.blockSizes), false);
-    if (options.seedGiven) key += "; seed " + std::to_string(check.settings.seed);
-    return key;
-}
 
 // A folder of the scan's own for the checks' reports, removed with them.
 class WorkFolder {
@@ -114,8 +74,6 @@ public:
             setup.fxhost.insert(setup.fxhost.end(), {"--probes", folder});
         }
         setup.checkOptions = checkOptionWords(options.check);
-        setup.checkOptions.insert(setup.checkOptions.end(),
-                                  {"--seed", std::to_string(options.check.settings.seed)});
         setup.workFolder = workFolder;
         setup.pluginTimeoutSeconds = options.pluginTimeoutSeconds;
         cache.save();
