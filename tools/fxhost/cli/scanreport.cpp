@@ -9,9 +9,9 @@
 #include "host/hosterror.h"
 
 namespace {
-int countOf(const ScanRun& run, bool (*counted)(const ScannedPlugin&)) {
+template <typename Predicate> int countOf(const ScanRun& run, Predicate counted) {
     int count = 0;
-    for (const ScannedPlugin& plugin : run.plugins) count += counted(plugin);
+    for (const ScannedPlugin& plugin : run.plugins) count += counted(plugin) ? 1 : 0;
     return count;
 }
 
@@ -49,9 +49,7 @@ void writeScanJson(std::ostream& out, const ScanRun& run) {
     Json plugins = Json::array();
     for (const ScannedPlugin& plugin : run.plugins) plugins.push_back(scannedPluginJson(plugin));
     const auto verdictCount = [&](Verdict verdict) {
-        int count = 0;
-        for (const ScannedPlugin& plugin : run.plugins) count += plugin.verdict == verdict;
-        return count;
+        return countOf(run, [verdict](const ScannedPlugin& p) { return p.verdict == verdict; });
     };
     const Json document = {
         {"format", "fxhost-scan"},
