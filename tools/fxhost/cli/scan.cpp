@@ -133,7 +133,7 @@ private:
             plugin.target = targetName(targetOf(library));
         } catch (const HostError& error) {
             plugin.verdict = hash.empty() ? Verdict::error : Verdict::none;
-            plugin.note = (hash.empty() ? "" : "not a plug-in: ") + std::string(error.what());
+            plugin.note = hash.empty() ? error.what() : notPluginNote(error.what(), library);
             return std::nullopt;
         }
         const BlockedLibrary* blocked = blocklist.find(hash);

@@ -79,6 +79,17 @@ void readReport(const std::string& path, ScannedPlugin& plugin) {
 }
 } // namespace
 
+std::string notPluginNote(const std::string& message, const std::string& path) {
+    std::string why = message;
+    const std::size_t at = message.find(path);
+    if (at != std::string::npos) why = message.substr(at + path.size());
+    for (const std::string said : {" is not a plug-in", ":"}) {
+        if (why.rfind(said, 0) == 0) why.erase(0, said.size());
+    }
+    const std::size_t text = why.find_first_not_of(' ');
+    return "not a plug-in: " + (text == std::string::npos ? message : why.substr(text));
+}
+
 const char* loadFaultText(LoadFailure failure) noexcept {
     return failure == LoadFailure::hung ? "hung while loading" : "crashed while loading";
 }
@@ -143,7 +154,7 @@ ScanOutcome ScanJob::outcome() const {
     if (failure == LoadFailure::noPlugin) {
         result.lasting = true;
         plugin.verdict = Verdict::none;
-        plugin.note = "not a plug-in: " + said;
+        plugin.note = notPluginNote(said, absolutePath(path));
         return result;
     }
     result.loadFault = failure;

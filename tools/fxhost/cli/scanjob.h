@@ -35,6 +35,10 @@ struct ScanOutcome {
     bool lasting = false;
 };
 
+// "not a plug-in: WHY" from fxhost's message about the library at path,
+// which names it: what the message says after the path.
+std::string notPluginNote(const std::string& message, const std::string& path);
+
 // "crashed while loading" or "hung while loading".
 const char* loadFaultText(LoadFailure failure) noexcept;
 
