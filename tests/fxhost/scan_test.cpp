@@ -21,7 +21,7 @@ struct Library {
     std::string name; // in the scanned folder
     std::string source;
     std::string verdict;
-    std::string note; // a part of the first FAIL, or of why there is no verdict
+    std::string note; // the first FAIL, or why there is no verdict, or its start
 };
 
 const std::vector<Library>& mixedLibraries() {
@@ -31,8 +31,9 @@ const std::vector<Library>& mixedLibraries() {
         {"sub/wrongmagic.so", fixturePlugin("fault_wrongMagic"), "FAIL",
          "record: the magic is 0x4E6F7065"},
         {"sub/rounded.so", fixturePlugin("quirk_roundedDisplay"), "PASS", "-"},
-        {"sub/notaplugin.so", NOTAPLUGIN_PATH, "NONE", "exports neither VSTPluginMain nor main"},
-        {"readme.so", "", "NONE", "is neither an ELF nor a PE library"},
+        {"sub/notaplugin.so", NOTAPLUGIN_PATH, "NONE",
+         "not a plug-in: it exports neither VSTPluginMain nor main"},
+        {"readme.so", "", "NONE", "not a plug-in: it is neither an ELF nor a PE library"},
         {"sub/deeper/crashonload.so", fixturePlugin("crashonload"), "FAIL",
          "crashed while loading: crashed: Aborted"},
         {"entry_hangs.so", fixturePlugin("entry_hangs"), "FAIL",
@@ -107,7 +108,7 @@ TEST_F(ScanTest, EachLibraryGetsItsVerdictAndTheReportsAgreeWithTheTable) {
         const std::vector<std::string>& row = table.at(path);
         ASSERT_EQ(row.size(), 7u) << run.out;
         EXPECT_EQ(row[4], library.verdict);
-        EXPECT_NE(row[6].find(library.note), std::string::npos) << row[6];
+        EXPECT_EQ(row[6].rfind(library.note, 0), 0u) << row[6];
         const bool judged = row[6] == "-" || row[6].rfind("record:", 0) == 0;
         std::size_t checks = 0;
         if (judged) {
