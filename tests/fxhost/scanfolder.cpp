@@ -1,5 +1,6 @@
 #include "tests/fxhost/scanfolder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -44,4 +45,17 @@ std::map<std::string, nlohmann::json> reportedPlugins(const nlohmann::json& repo
     std::map<std::string, nlohmann::json> plugins;
     for (const nlohmann::json& plugin : report.at("plugins")) plugins[plugin["path"]] = plugin;
     return plugins;
+}
+
+EnvironmentSetting::EnvironmentSetting(const char* name, const std::string& value) : name(name) {
+    if (const char* was = std::getenv(name)) previous = was;
+    setenv(name, value.c_str(), 1);
+}
+
+EnvironmentSetting::~EnvironmentSetting() {
+    if (previous) {
+        setenv(name, previous->c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
 }

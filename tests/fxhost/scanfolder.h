@@ -4,6 +4,7 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,17 @@ nlohmann::json readJsonFile(const std::string& path);
 
 // The plug-ins of a scan's JSON report by path.
 std::map<std::string, nlohmann::json> reportedPlugins(const nlohmann::json& report);
+
+// Sets an environment variable, for fxhost started meanwhile, for as long as
+// it lives.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const std::string& value);
+    ~EnvironmentSetting();
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};

@@ -4,9 +4,7 @@
 // folders and keeps its cache in the user's cache folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 #include "tests/fxhost/scanfolder.h"
 
@@ -49,28 +47,6 @@ TEST(ScanOptionsTest, AnUnwritableCacheOrAMissingPathIsAnError) {
         << missing.err;
     EXPECT_EQ(scanTable(missing.out).at(folder.file("plugins/clipfx.so"))[4], "PASS");
 }
-
-// Sets an environment variable for as long as it lives.
-class EnvironmentSetting {
-public:
-    EnvironmentSetting(const char* name, const std::string& value) : name(name) {
-        if (const char* was = std::getenv(name)) previous = was;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentSetting() {
-        if (previous) {
-            setenv(name, previous->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    EnvironmentSetting(const EnvironmentSetting&) = delete;
-    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 TEST(ScanOptionsTest, WithoutAPathItSearchesVstPathAndCachesInTheUsersCacheFolder) {
     const ScratchFolder folder;

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -57,7 +56,12 @@ TEST(ScanStopTest, AScanKilledHalfwayLeavesACacheTheNextScanGoesOn) {
                                              "--only",    "record",
                                              "--timeout", "3"};
 
-    const pid_t scan = startFxhost(arguments);
+    // A scan killed leaves its work folder: in the scratch folder here.
+    std::filesystem::create_directory(folder.file("tmp"));
+    const pid_t scan = [&] {
+        const EnvironmentSetting temporary("TMPDIR", folder.file("tmp"));
+        return startFxhost(arguments);
+    }();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (cachedCount(cache) == 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -89,13 +93,16 @@ TEST(ScanStopTest, AnInterruptStopsTheChecksAndLeavesNoFileBehind) {
     placeLibrary(folder, "plugins/hangs.so", fixturePlugin("entry_hangs"));
     std::filesystem::create_directory(folder.file("tmp"));
     const std::string cache = folder.file("cache/scan.json");
-    setenv("TMPDIR", folder.file("tmp").c_str(), 1);
-    const pid_t scan = startFxhost({"scan", folder.file("plugins"), "--cache", cache, "--timeout",
-                                    "60", "--json", folder.file("report.json")});
-    unsetenv("TMPDIR");
+    const pid_t scan = [&] {
+        const EnvironmentSetting temporary("TMPDIR", folder.file("tmp"));
+        return startFxhost({"scan", folder.file("plugins"), "--cache", cache, "--timeout", "60",
+                            "--json", folder.file("report.json")});
+    }();
     // The cache is written before the first check starts.
-    while (!std::filesystem::exists(cache))
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(cache) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto start = std::chrono::steady_clock::now();
     kill(scan, SIGINT);
