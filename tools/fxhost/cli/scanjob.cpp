@@ -1,5 +1,6 @@
 #include "fxhost/cli/scanjob.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
