@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev
     googletest libgtest-dev libbenchmark-dev libsndfile1-dev libcli11-dev pkg-config
-    nlohmann-json3-dev libpugixml-dev python3 python3-junitparser jq
+    nlohmann-json3-dev libpugixml-dev libssl-dev python3 python3-junitparser jq
     g++-multilib g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 wine32:i386
     qemu-user-static qemu-system-x86 busybox-static

@@ -75,4 +75,31 @@ TEST(CheckReportTest, TheReportKeepsWhatThePluginPrinted) {
     EXPECT_EQ(report["cases"][0]["output"], "faulty: no vendor-specific calls\n");
     EXPECT_EQ(report["cases"][1]["output"], "");
 }
+
+// The report names the plug-in as info shows it; one whose record is
+// unusable is named by its target alone.
+TEST(CheckReportTest, TheReportNamesThePlugin) {
+    const ScratchFolder folder;
+    const FxhostRun info = runFxhost({"info", CLIPFX_PATH});
+    const struct {
+        std::string plugin;
+        nlohmann::json effect;
+        nlohmann::json vendor;
+    } cases[] = {
+        {CLIPFX_PATH, "Effect Name goes here", "Halvardine"},
+        {fixture("fault_wrongMagic"), nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plugin);
+        runFxhost({"check", c.plugin, "--only", "record", "--json", folder.file("r.json")});
+        const nlohmann::json identity = readJson(folder.file("r.json"))["identity"];
+        EXPECT_EQ(identity["target"], "linux-x86_64");
+        EXPECT_EQ(identity["effect"], c.effect);
+        EXPECT_EQ(identity["vendor"], c.vendor);
+        if (c.effect.is_string()) {
+            EXPECT_NE(info.out.find("effect name        " + c.effect.get<std::string>() + "\n"),
+                      std::string::npos);
+        }
+    }
+}
 } // namespace

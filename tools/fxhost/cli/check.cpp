@@ -9,25 +9,11 @@
 #include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/report/shellwords.h"
+#include "host/hosterror.h"
 
 namespace {
 bool listed(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// The checks of the level asked for, or those named with --only whatever
-// their level (naming one asks for it), less those named with --skip.
-std::vector<const CatalogCheck*> chosenChecks(const CheckOptions& options) {
-    std::vector<const CatalogCheck*> chosen;
-    for (const CatalogCheck& named : checkCatalog()) {
-        const bool wanted = options.only.empty() ? named.level <= options.settings.level
-                                                 : listed(options.only, named.name);
-        if (wanted && !listed(options.skip, named.name)) {
-            chosen.push_back(&named);
-        }
-    }
-    if (chosen.empty()) throw UsageError("--only and --skip leave no check to run");
-    return chosen;
 }
 
 // The numbers as one word each, and joined by commas as options take them.
@@ -70,12 +56,42 @@ std::string reproduceCommand(const std::string& plugin, const CheckOptions& opti
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// The plug-in's target, and with readNames its effect's and vendor's names
+// as a fresh instance gives them: one more probe run, spared where the
+// runner is slow to start. Names that cannot be read stay empty.
+ReportIdentity identityOf(const PluginProbe& probe, unsigned timeoutSeconds, bool readNames) {
+    ReportIdentity identity{targetName(probe.target()), "", ""};
+    if (!readNames || probe.slowToStart()) return identity;
+    InfoRequest request;
+    request.timeoutSeconds = timeoutSeconds;
+    try {
+        PluginInfo info = probe.info(request);
+        identity.effect = info.texts["effect-name"];
+        identity.vendor = info.texts["vendor"];
+    } catch (const HostError&) {
+    }
+    return identity;
+}
 } // namespace
+
+std::vector<const CatalogCheck*> chosenChecks(const CheckOptions& options) {
+    std::vector<const CatalogCheck*> chosen;
+    for (const CatalogCheck& named : checkCatalog()) {
+        const bool wanted = options.only.empty() ? named.level <= options.settings.level
+                                                 : listed(options.only, named.name);
+        if (wanted && !listed(options.skip, named.name)) {
+            chosen.push_back(&named);
+        }
+    }
+    if (chosen.empty()) throw UsageError("--only and --skip leave no check to run");
+    return chosen;
+}
 
 bool check(const std::string& plugin, const CheckOptions& options) {
     const std::vector<const CatalogCheck*> chosen = chosenChecks(options);
     ReportFiles reportFiles(options.reports);
-    const PluginProbe probe(plugin, options.probeFolders);
+    const PluginProbe probe(plugin, options.probeFolders, options.timeoutSeconds);
     std::vector<std::string> names;
     for (const CatalogCheck* named : chosen) names.emplace_back(named->name);
     const std::vector<probe::Line> fields{
@@ -97,6 +113,7 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     // error, not a report; each check then runs in a probe process of its
     // own, which loads the library afresh and is stopped after the time limit.
     bool heading = false;
+    bool recordUsable = true;
     probe.checks(names, fields, options.timeoutSeconds, [&](std::size_t index, CheckResult result) {
         if (!heading) {
             std::printf("checking %s at level %s%s, seed %u\n", plugin.c_str(),
@@ -124,11 +141,15 @@ bool check(const std::string& plugin, const CheckOptions& options) {
         std::fflush(stdout);
         if (&named == &checkCatalog().front() && result.level == Level::fail) {
             std::printf("the record is unusable, so the other checks were not run\n");
+            recordUsable = false;
             return false;
         }
         return true;
     });
     report.seconds = secondsSince(runStart);
+    if (!options.reports.json.empty()) {
+        report.identity = identityOf(probe, options.timeoutSeconds, recordUsable);
+    }
     const int failed = countLevel(report, Level::fail);
     std::printf("%zu checks: %d passed, %d warned, %d failed\n", report.cases.size(),
                 countLevel(report, Level::pass), countLevel(report, Level::warn), failed);

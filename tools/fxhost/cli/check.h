@@ -28,6 +28,11 @@ struct CheckOptions {
     std::vector<std::string> arguments;
 };
 
+// The checks of the level asked for, or those named with --only whatever
+// their level (naming one asks for it), less those named with --skip, in
+// the catalog's order. Throws UsageError when that leaves none.
+std::vector<const CatalogCheck*> chosenChecks(const CheckOptions& options);
+
 // Prints the report and writes the report files asked for; answers whether
 // no check failed. Throws PluginLoadError when the library cannot be loaded
 // as a plug-in, UsageError when the options leave no check to run.

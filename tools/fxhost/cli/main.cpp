@@ -17,6 +17,7 @@
 #include "fxhost/cli/exitstatus.h"
 #include "fxhost/cli/info.h"
 #include "fxhost/cli/render.h"
+#include "fxhost/cli/scancommand.h"
 #include "fxhost/protocol/protocol.h"
 #include "fxhost/protocol/usageerror.h"
 #include "host/hosterror.h"
@@ -275,6 +276,8 @@ int main(int argc, char** argv) {
     addReportOptions(compareCommand, compareOptions.reports);
     compareOptions.arguments.assign(argv, argv + argc);
 
+    ScanCommand scanCommand(app, {argv, argv + argc});
+
     bool jsonWithoutFile = false;
     try {
         app.parse(argc, argv);
@@ -330,6 +333,7 @@ int main(int argc, char** argv) {
             checkOptions.settings.seed = seedOption->count() > 0 ? seed : std::random_device{}();
             return check(checkPlugin, checkOptions) ? kExitDone : kExitCheckFailed;
         }
+        if (scanCommand.chosen()) return scanCommand.run(probeFolders);
         if (*compareCommand) {
             if (toleranceOption->count() > 0) {
                 compareOptions.tolerance = parseTolerance(compareTolerance);

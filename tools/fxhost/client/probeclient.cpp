@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "fxhost/client/loadfailure.h"
 #include "fxhost/client/pluginaddress.h"
 #include "fxhost/client/probejob.h"
 #include "fxhost/protocol/usageerror.h"
@@ -76,11 +77,12 @@ void requireNoLoadFailure(const ProbeJob& job, const ProbeOutcome& outcome,
                           const std::string& plugin, unsigned loadTimeout) {
     const bool ended = outcome.ending == probe::kDone || outcome.ending == probe::kError;
     if (!outcome.started || ended) return;
-    const std::string why = outcome.ending == probe::kTimedOut || outcome.stopped
-                                ? "it did not load within " + std::to_string(loadTimeout) + " s"
-                                : replaced(outcome.failure(loadTimeout),
-                                           job.probePath(pluginAddress(plugin).file), plugin);
-    throw PluginLoadError(plugin + " could not be loaded: " + why);
+    const std::string why =
+        outcome.ending == probe::kTimedOut || outcome.stopped
+            ? loadHangReason(loadTimeout)
+            : replaced(outcome.failure(loadTimeout), job.probePath(pluginAddress(plugin).file),
+                       plugin);
+    throw PluginLoadError(loadFaultMessage(plugin, why));
 }
 
 // A load that the probe started and that did not end with "done" leaves the
@@ -179,7 +181,7 @@ PluginInfo PluginProbe::info(const InfoRequest& infoRequest) const {
     addSettings(fields, infoRequest.settings);
     fields.push_back({probe::kLoadTimeout, {std::to_string(loadTimeout)}});
     PluginInfo info;
-    const ProbeOutcome outcome = job.run(fields, 0);
+    const ProbeOutcome outcome = job.run(fields, infoRequest.timeoutSeconds);
     for (const probe::Line& line : loadedOutcome(job, outcome, plugin, loadTimeout)) {
         if (line.name == probe::kRecord)
             info.record[line.value(0)] = probe::wholeNumber(line.value(1));

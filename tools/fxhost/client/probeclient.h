@@ -85,6 +85,8 @@ struct InfoRequest {
     // the settings.
     std::optional<StateChunk> chunk;
     std::vector<ParameterSetting> settings;
+    // How long the whole run may take (0: no limit beyond the load's).
+    unsigned timeoutSeconds = 0;
 };
 
 struct RenderRequest {
@@ -144,6 +146,9 @@ public:
 
     Target target() const noexcept { return program.target; }
     const std::string& path() const noexcept { return plugin; }
+    // Whether its runner takes long to start (the guest), so that each
+    // probe run costs minutes.
+    bool slowToStart() const noexcept { return program.slowStart; }
 
     // Loads the library and finds its entry, within timeoutSeconds; throws
     // PluginLoadError when that fails, crashes or hangs.

@@ -26,20 +26,28 @@ Json caseObject(const ReportCase& c) {
 void writeJsonReport(std::ostream& out, const Report& report) {
     Json cases = Json::array();
     for (const ReportCase& c : report.cases) cases.push_back(caseObject(c));
-    const Json document = {{"format", "fxhost-report"},
-                           {"version", kJsonReportVersion},
-                           {"command", report.command},
-                           {"arguments", report.arguments},
-                           {"plugins", report.plugins},
-                           {"seed", optionalSeed(report.seed)},
-                           {"started", isoTimestamp(report.started)},
-                           {"seconds", report.seconds},
-                           {"summary",
-                            {{"cases", report.cases.size()},
-                             {"passed", countLevel(report, Level::pass)},
-                             {"warned", countLevel(report, Level::warn)},
-                             {"failed", countLevel(report, Level::fail)}}},
-                           {"cases", cases}};
+    Json document = {{"format", "fxhost-report"},
+                     {"version", kJsonReportVersion},
+                     {"command", report.command},
+                     {"arguments", report.arguments},
+                     {"plugins", report.plugins},
+                     {"seed", optionalSeed(report.seed)},
+                     {"started", isoTimestamp(report.started)},
+                     {"seconds", report.seconds},
+                     {"summary",
+                      {{"cases", report.cases.size()},
+                       {"passed", countLevel(report, Level::pass)},
+                       {"warned", countLevel(report, Level::warn)},
+                       {"failed", countLevel(report, Level::fail)}}},
+                     {"cases", cases}};
+    if (report.identity) {
+        const auto text = [](const std::string& value) {
+            return value.empty() ? Json(nullptr) : Json(value);
+        };
+        document["identity"] = {{"target", report.identity->target},
+                                {"effect", text(report.identity->effect)},
+                                {"vendor", text(report.identity->vendor)}};
+    }
     // Text a plug-in printed need not be UTF-8: what is not shows as U+FFFD.
     out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
 }

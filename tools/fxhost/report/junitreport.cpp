@@ -33,13 +33,23 @@ std::string hostName() {
     return name;
 }
 
-// The suite's counts and time, which the outer element repeats.
-void setCounts(pugi::xml_node node, const Report& report) {
-    setAttribute(node, "tests", std::to_string(report.cases.size()));
-    setAttribute(node, "failures", std::to_string(countLevel(report, Level::fail)));
+struct Counts {
+    std::size_t tests = 0;
+    int failures = 0;
+    double seconds = 0.0;
+};
+
+Counts countsOf(const Report& report) {
+    return {report.cases.size(), countLevel(report, Level::fail), report.seconds};
+}
+
+// A suite's counts and time, which the outer element adds up.
+void setCounts(pugi::xml_node node, const Counts& counts) {
+    setAttribute(node, "tests", std::to_string(counts.tests));
+    setAttribute(node, "failures", std::to_string(counts.failures));
     setAttribute(node, "errors", "0");
     setAttribute(node, "skipped", "0");
-    setAttribute(node, "time", seconds(report.seconds));
+    setAttribute(node, "time", seconds(counts.seconds));
 }
 
 // The class CI systems group the cases under, with the dots they split it
@@ -75,24 +85,13 @@ void addCase(pugi::xml_node suite, const std::string& classname, const ReportCas
         testcase.append_child("system-out").text().set(xmlText(c.output).c_str());
     }
 }
-} // namespace
 
-void writeJunitReport(std::ostream& out, const Report& report) {
+void addSuite(pugi::xml_node suites, const Report& report) {
     std::string suiteName = "fxhost " + report.command;
     for (const std::string& plugin : report.plugins) suiteName += " " + plugin;
-
-    pugi::xml_document document;
-    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value("UTF-8");
-
-    pugi::xml_node suites = document.append_child("testsuites");
-    setAttribute(suites, "name", "fxhost " + report.command);
-    setCounts(suites, report);
-
     pugi::xml_node suite = suites.append_child("testsuite");
     setAttribute(suite, "name", suiteName);
-    setCounts(suite, report);
+    setCounts(suite, countsOf(report));
     setAttribute(suite, "timestamp", isoTimestamp(report.started));
     setAttribute(suite, "hostname", hostName());
     pugi::xml_node properties = suite.append_child("properties");
@@ -101,5 +100,28 @@ void writeJunitReport(std::ostream& out, const Report& report) {
     if (report.seed) addProperty(properties, "seed", std::to_string(*report.seed));
 
     for (const ReportCase& c : report.cases) addCase(suite, className(report), c);
+}
+} // namespace
+
+void writeJunitSuites(std::ostream& out, const std::string& name,
+                      const std::vector<Report>& reports, double seconds) {
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+
+    pugi::xml_node suites = document.append_child("testsuites");
+    setAttribute(suites, "name", name);
+    Counts all{0, 0, seconds};
+    for (const Report& report : reports) {
+        all.tests += report.cases.size();
+        all.failures += countLevel(report, Level::fail);
+    }
+    setCounts(suites, all);
+    for (const Report& report : reports) addSuite(suites, report);
     document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+}
+
+void writeJunitReport(std::ostream& out, const Report& report) {
+    writeJunitSuites(out, "fxhost " + report.command, {report}, report.seconds);
 }

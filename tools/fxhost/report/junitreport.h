@@ -6,7 +6,13 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "fxhost/report/report.h"
 
 void writeJunitReport(std::ostream& out, const Report& report);
+// Several runs, a test suite each, in one document: the outer element is
+// named name and adds up their counts; seconds is the time of them all.
+void writeJunitSuites(std::ostream& out, const std::string& name,
+                      const std::vector<Report>& reports, double seconds);

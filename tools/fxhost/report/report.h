@@ -24,12 +24,22 @@ struct ReportCase {
     std::string reproduce;
 };
 
+// The plug-in a run over one judged: its target and the names it gives
+// itself (empty where they could not be read).
+struct ReportIdentity {
+    std::string target;
+    std::string effect;
+    std::string vendor;
+};
+
 struct Report {
     // The fxhost command, such as "check", and its whole command line.
     std::string command;
     std::vector<std::string> arguments;
     // The plug-in libraries the run judged.
     std::vector<std::string> plugins;
+    // For check, where a JSON report is written.
+    std::optional<ReportIdentity> identity;
     // The seed of the run, when it draws anything at random.
     std::optional<std::uint32_t> seed;
     std::chrono::system_clock::time_point started;

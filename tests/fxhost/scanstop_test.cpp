@@ -1,0 +1,137 @@
+// fxhost scan stopped from outside or by its own limit: a scan killed
+// halfway leaves a cache that the next scan goes on from, and a library that
+// runs past the limit for a plug-in is stopped and fails.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include "tests/fxhost/scanfolder.h"
+
+extern char** environ;
+
+namespace {
+// Starts fxhost with the arguments, its output thrown away; answers its id.
+pid_t startFxhost(const std::vector<std::string>& arguments) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+        posix_spawn_file_actions_addopen(&actions, descriptor, "/dev/null", O_WRONLY, 0);
+    }
+    std::vector<std::string> words{FXHOST_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int error = posix_spawn(&child, FXHOST_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) throw std::runtime_error("cannot start " FXHOST_PATH);
+    return child;
+}
+
+// How many libraries the cache holds; 0 while it is missing.
+std::size_t cachedCount(const std::string& path) {
+    if (!std::filesystem::exists(path)) return 0;
+    return readJsonFile(path)["libraries"].size();
+}
+
+TEST(ScanStopTest, AScanKilledHalfwayLeavesACacheTheNextScanGoesOn) {
+    const ScratchFolder folder;
+    // Checked one at a time in this order: the second hangs while it loads
+    // for as long as the scan lives.
+    placeLibrary(folder, "plugins/a.so", CLIPFX_PATH);
+    placeLibrary(folder, "plugins/b.so", fixturePlugin("entry_hangs"));
+    placeLibrary(folder, "plugins/c.so", fixturePlugin("fault_wrongMagic"));
+    placeLibrary(folder, "plugins/d.so", fixturePlugin("quirk_roundedDisplay"));
+    const std::string cache = folder.file("cache/scan.json");
+    const std::vector<std::string> arguments{"scan",      folder.file("plugins"),
+                                             "--cache",   cache,
+                                             "-j",        "1",
+                                             "--only",    "record",
+                                             "--timeout", "3"};
+
+    // A scan killed leaves its work folder: in the scratch folder here.
+    std::filesystem::create_directory(folder.file("tmp"));
+    const pid_t scan = [&] {
+        const EnvironmentSetting temporary("TMPDIR", folder.file("tmp"));
+        return startFxhost(arguments);
+    }();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (cachedCount(cache) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(scan, SIGKILL);
+    int status = 0;
+    waitpid(scan, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the scan ended before it was killed";
+    EXPECT_EQ(cachedCount(cache), 1u);
+
+    std::vector<std::string> next = arguments;
+    next.insert(next.end(), {"--json", folder.file("next.json")});
+    const FxhostRun run = runFxhost(next);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    const auto plugins = reportedPlugins(readJsonFile(folder.file("next.json")));
+    ASSERT_EQ(plugins.size(), 4u);
+    for (const auto& [path, plugin] : plugins) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(plugin["cached"], path == folder.file("plugins/a.so"));
+    }
+    EXPECT_EQ(plugins.at(folder.file("plugins/a.so"))["verdict"], "PASS");
+    EXPECT_EQ(plugins.at(folder.file("plugins/b.so"))["verdict"], "FAIL");
+    EXPECT_EQ(plugins.at(folder.file("plugins/c.so"))["verdict"], "FAIL");
+    EXPECT_EQ(plugins.at(folder.file("plugins/d.so"))["verdict"], "PASS");
+}
+
+TEST(ScanStopTest, AnInterruptStopsTheChecksAndLeavesNoFileBehind) {
+    const ScratchFolder folder;
+    placeLibrary(folder, "plugins/hangs.so", fixturePlugin("entry_hangs"));
+    std::filesystem::create_directory(folder.file("tmp"));
+    const std::string cache = folder.file("cache/scan.json");
+    const pid_t scan = [&] {
+        const EnvironmentSetting temporary("TMPDIR", folder.file("tmp"));
+        return startFxhost({"scan", folder.file("plugins"), "--cache", cache, "--timeout", "60",
+                            "--json", folder.file("report.json")});
+    }();
+    // The cache is written before the first check starts.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(cache) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    kill(scan, SIGINT);
+    int status = 0;
+    waitpid(scan, &status, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"cache", "plugins", "tmp"}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("tmp")));
+    EXPECT_EQ(std::filesystem::directory_iterator(folder.file("cache"))->path(), cache);
+}
+
+TEST(ScanStopTest, ALibraryPastThePluginTimeoutIsStoppedAndFails) {
+    const ScratchFolder folder;
+    const std::string plugin = fixturePlugin("entry_hangs");
+    const auto start = std::chrono::steady_clock::now();
+    const FxhostRun run =
+        runFxhost({"scan", plugin, "--cache", folder.file("scan.json"), "--timeout", "60",
+                   "--plugin-timeout", "1", "--json", folder.file("r.json")});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    const nlohmann::json report = readJsonFile(folder.file("r.json"));
+    const nlohmann::json& reported = report["plugins"][0];
+    EXPECT_EQ(reported["verdict"], "FAIL");
+    EXPECT_EQ(reported["note"], "did not finish within 1 s");
+    // A run stopped says nothing lasting of the library: it is neither
+    // cached nor blocked.
+    EXPECT_EQ(readJsonFile(folder.file("scan.json"))["libraries"].size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("blocklist.json")));
+}
+} // namespace

@@ -1,0 +1,51 @@
+#include "fxhost/cli/blocklist.h"
+
+#include "fxhost/cli/jsonfile.h"
+
+namespace {
+constexpr const char* kFormat = "fxhost-blocklist";
+constexpr int kVersion = 1;
+} // namespace
+
+Blocklist::Blocklist(std::string path) : path(std::move(path)) {
+    const std::optional<nlohmann::json> document = readJsonFile(this->path);
+    if (!document || !document->is_object() || document->value("format", "") != kFormat ||
+        document->value("version", 0) != kVersion) {
+        return;
+    }
+    try {
+        for (const nlohmann::json& entry : document->at("libraries")) {
+            libraries[entry.at("hash").get<std::string>()] = {
+                entry.at("path").get<std::string>(), entry.at("why").get<std::string>(),
+                entry.at("detail").get<std::string>(), entry.at("date").get<std::string>()};
+        }
+    } catch (const nlohmann::json::exception&) {
+        libraries.clear();
+    }
+}
+
+const BlockedLibrary* Blocklist::find(const std::string& hash) const {
+    const auto found = libraries.find(hash);
+    return found == libraries.end() ? nullptr : &found->second;
+}
+
+void Blocklist::add(const std::string& hash, const BlockedLibrary& library) {
+    libraries[hash] = library;
+    save();
+}
+
+void Blocklist::remove(const std::string& hash) {
+    if (libraries.erase(hash) > 0) save();
+}
+
+void Blocklist::save() const {
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (const auto& [hash, library] : libraries) {
+        entries.push_back({{"hash", hash},
+                           {"path", library.path},
+                           {"why", library.why},
+                           {"detail", library.detail},
+                           {"date", library.date}});
+    }
+    writeJsonFile(path, {{"format", kFormat}, {"version", kVersion}, {"libraries", entries}});
+}

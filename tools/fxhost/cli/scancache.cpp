@@ -1,0 +1,45 @@
+#include "fxhost/cli/scancache.h"
+
+#include "fxhost/cli/jsonfile.h"
+#include "fxhost/cli/scanjson.h"
+
+namespace {
+constexpr const char* kFormat = "fxhost-scan-cache";
+constexpr int kVersion = 1;
+} // namespace
+
+ScanCache::ScanCache(std::string path, std::string key)
+    : path(std::move(path)), key(std::move(key)) {
+    const std::optional<nlohmann::json> document = readJsonFile(this->path);
+    if (!document || !document->is_object() || document->value("format", "") != kFormat ||
+        document->value("version", 0) != kVersion) {
+        return;
+    }
+    try {
+        for (const nlohmann::json& entry : document->at("libraries")) {
+            entries[entry.at("hash").get<std::string>()] = {entry.at("key").get<std::string>(),
+                                                            scannedPluginOf(entry.at("plugin"))};
+        }
+    } catch (const nlohmann::json::exception&) {
+        entries.clear();
+    }
+}
+
+const ScannedPlugin* ScanCache::find(const std::string& hash) const {
+    const auto found = entries.find(hash);
+    return found == entries.end() || found->second.key != key ? nullptr : &found->second.plugin;
+}
+
+void ScanCache::store(const std::string& hash, const ScannedPlugin& plugin) {
+    entries[hash] = {key, plugin};
+    save();
+}
+
+void ScanCache::save() const {
+    nlohmann::ordered_json libraries = nlohmann::ordered_json::array();
+    for (const auto& [hash, entry] : entries) {
+        libraries.push_back(
+            {{"hash", hash}, {"key", entry.key}, {"plugin", scannedPluginJson(entry.plugin)}});
+    }
+    writeJsonFile(path, {{"format", kFormat}, {"version", kVersion}, {"libraries", libraries}});
+}

@@ -1,0 +1,107 @@
+#include "fxhost/cli/scancommand.h"
+
+#include <random>
+
+#include "fxhost/cli/checklist.h"
+#include "fxhost/cli/exitstatus.h"
+#include "fxhost/protocol/usageerror.h"
+
+ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
+    options.arguments = std::move(arguments);
+    command = app.add_subcommand(
+        "scan", "check every plug-in library in folders (searched recursively for .so and .dll "
+                "files) or named, each in a process of its own, several at once; a table of "
+                "verdicts at the end; exit status 0 when none fails");
+    command->footer(std::string(kExitStatusHelp) +
+                    "; for scan, 1 when a library failed or is blocked, 4 also when one could "
+                    "not be judged");
+    command
+        ->add_option("PATH", options.paths,
+                     "folders and libraries (default: the folders of VST_PATH, separated by "
+                     "colons, else ~/.vst, ~/.lxvst, /usr/lib/vst, /usr/local/lib/vst, "
+                     "/usr/lib/lxvst, /usr/local/lib/lxvst)")
+        ->type_name("[PATH...]");
+    CheckOptions& check = options.check;
+    command->add_flag("--strict", check.settings.strict,
+                      "hold the whole contract: every deviation fails");
+    command
+        ->add_option("--level", level,
+                     "host: what hosts do to a plug-in; stress: beyond that as well")
+        ->check(CLI::IsMember({"host", "stress"}))
+        ->capture_default_str();
+    command
+        ->add_option("--timeout", check.timeoutSeconds,
+                     "seconds one check may run before it is stopped and fails")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
+    const std::vector<std::string> names = checkNames();
+    command->add_option("--only", check.only, "run only these checks")
+        ->type_name("NAME[,NAME...]")
+        ->allow_extra_args(false)
+        ->delimiter(',')
+        ->check(CLI::IsMember(names));
+    command->add_option("--skip", check.skip, "run every check but these")
+        ->type_name("NAME[,NAME...]")
+        ->allow_extra_args(false)
+        ->delimiter(',')
+        ->check(CLI::IsMember(names));
+    seedOption = command
+                     ->add_option("--seed", seed,
+                                  "seed every random choice of every library's checks with N "
+                                  "(default: a random seed, printed)")
+                     ->type_name("N");
+    command
+        ->add_option("--sample-rates", check.settings.sampleRates,
+                     "the sample rates in Hz the processing check runs at")
+        ->type_name("HZ[,HZ...]")
+        ->allow_extra_args(false)
+        ->delimiter(',')
+        ->check(CLI::Range(8000, 768000))
+        ->capture_default_str();
+    command
+        ->add_option("--block-sizes", check.settings.blockSizes,
+                     "the block sizes in frames the processing check runs")
+        ->type_name("FRAMES[,FRAMES...]")
+        ->allow_extra_args(false)
+        ->delimiter(',')
+        ->check(CLI::Range(0, 16384))
+        ->capture_default_str();
+    command
+        ->add_option("--plugin-timeout", options.pluginTimeoutSeconds,
+                     "seconds one library may take for all its checks before it is stopped and "
+                     "fails")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 86400));
+    command
+        ->add_option("-j,--jobs", options.jobs,
+                     "libraries checked at once (default: as many as there are cores)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024));
+    command
+        ->add_option("--cache", options.cache,
+                     "the cache of verdicts (default: fxhost/scan.json in XDG_CACHE_HOME or "
+                     "~/.cache); the blocklist, blocklist.json, lies beside it")
+        ->type_name("FILE");
+    command->add_flag("--rescan", options.rescan, "check every library again, cached or not");
+    command->add_flag("--retry-blocked", options.retryBlocked,
+                      "check the libraries in the blocklist too");
+    command
+        ->add_option("--junit", options.reports.junit,
+                     "write a JUnit XML report to FILE: a test suite per plug-in, a test case "
+                     "per check")
+        ->type_name("FILE");
+    command
+        ->add_option("--json", options.reports.json,
+                     "write a JSON report to FILE: every library with its verdict and checks")
+        ->type_name("FILE");
+}
+
+int ScanCommand::run(const std::vector<std::string>& probeFolders) {
+    const std::optional<CheckLevel> chosenLevel = levelNamed(level);
+    if (!chosenLevel) throw UsageError("there is no check level named " + level);
+    options.check.settings.level = *chosenLevel;
+    options.seedGiven = seedOption->count() > 0;
+    options.check.settings.seed = options.seedGiven ? seed : std::random_device{}();
+    options.check.probeFolders = probeFolders;
+    return scan(options);
+}

@@ -1,0 +1,166 @@
+#include "fxhost/cli/scanjob.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "fxhost/cli/exitstatus.h"
+#include "fxhost/cli/jsonfile.h"
+#include "fxhost/cli/scanjson.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The most of the plug-in's output a scan keeps per check, and of what
+// fxhost check printed.
+constexpr std::size_t kKeptOutput = 4096;
+
+std::string absolutePath(const std::string& path) {
+    return fs::absolute(path).lexically_normal().string();
+}
+
+// The last line fxhost check printed, without "fxhost: " before it; read
+// from the end of the file only.
+std::string lastLine(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+    const std::streamoff from = std::max<std::streamoff>(0, size - kKeptOutput);
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    file.seekg(from);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    text.erase(0, text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    const std::string prefix = "fxhost: ";
+    return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
+}
+
+// The text at key, empty when it is missing or null.
+std::string textAt(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+Verdict worst(const std::vector<ReportCase>& checks) {
+    Verdict verdict = Verdict::pass;
+    for (const ReportCase& c : checks) {
+        if (c.level == Level::fail) return Verdict::fail;
+        if (c.level == Level::warn) verdict = Verdict::warn;
+    }
+    return verdict;
+}
+
+// The verdict of a check that ran, from its JSON report.
+void readReport(const std::string& path, ScannedPlugin& plugin) {
+    const std::optional<nlohmann::json> report = readJsonFile(path);
+    if (!report) {
+        plugin.verdict = Verdict::error;
+        plugin.note = "fxhost check wrote no readable report";
+        return;
+    }
+    try {
+        plugin.checks = reportCasesOf(report->at("cases"), kKeptOutput);
+        plugin.seed = report->at("seed").get<std::uint32_t>();
+        const auto identity = report->find("identity");
+        if (identity != report->end() && identity->is_object()) {
+            plugin.effect = textAt(*identity, "effect");
+            plugin.vendor = textAt(*identity, "vendor");
+        }
+    } catch (const nlohmann::json::exception& error) {
+        plugin.verdict = Verdict::error;
+        plugin.note = std::string("fxhost check's report is not of its layout: ") + error.what();
+        return;
+    }
+    plugin.verdict = worst(plugin.checks);
+    for (const ReportCase& c : plugin.checks) {
+        if (c.level != Level::fail) continue;
+        plugin.note = c.name + ": " + c.detail;
+        break;
+    }
+}
+} // namespace
+
+std::string notPluginNote(const std::string& message, const std::string& path) {
+    std::string why = message;
+    const std::size_t at = message.find(path);
+    if (at != std::string::npos) why = message.substr(at + path.size());
+    for (const std::string said : {" is not a plug-in", ":"}) {
+        if (why.rfind(said, 0) == 0) why.erase(0, said.size());
+    }
+    const std::size_t text = why.find_first_not_of(' ');
+    return "not a plug-in: " + (text == std::string::npos ? message : why.substr(text));
+}
+
+const char* loadFaultText(LoadFailure failure) noexcept {
+    return failure == LoadFailure::hung ? "hung while loading" : "crashed while loading";
+}
+
+ScanJob::ScanJob(const ScanJobSetup& setup, std::string library, std::string target,
+                 std::size_t number)
+    : path(std::move(library)), target(std::move(target)),
+      report(setup.workFolder + "/" + std::to_string(number) + ".json"),
+      output(setup.workFolder + "/" + std::to_string(number) + ".out"),
+      limitSeconds(setup.pluginTimeoutSeconds), start(std::chrono::steady_clock::now()) {
+    std::vector<std::string> words = setup.fxhost;
+    words.insert(words.end(), {"check", absolutePath(path), "--json", report});
+    words.insert(words.end(), setup.checkOptions.begin(), setup.checkOptions.end());
+    child = std::make_unique<ChildProcess>(words, output);
+}
+
+ScanJob::~ScanJob() {
+    child.reset();
+    std::remove(report.c_str());
+    std::remove(output.c_str());
+}
+
+bool ScanJob::finished() {
+    if (child->ended()) {
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return true;
+    }
+    if (std::chrono::steady_clock::now() - start < std::chrono::seconds(limitSeconds)) {
+        return false;
+    }
+    child->stop();
+    overran = true;
+    seconds = limitSeconds;
+    return true;
+}
+
+ScanOutcome ScanJob::outcome() const {
+    ScanOutcome result;
+    ScannedPlugin& plugin = result.plugin;
+    plugin.path = path;
+    plugin.target = target;
+    plugin.seconds = seconds;
+    if (overran) {
+        plugin.verdict = Verdict::fail;
+        plugin.note = "did not finish within " + std::to_string(limitSeconds) + " s";
+        return result;
+    }
+    const int status = child->status();
+    if (status == kExitDone || status == kExitCheckFailed) {
+        readReport(report, plugin);
+        result.lasting = plugin.verdict != Verdict::error;
+        return result;
+    }
+    const std::string said = lastLine(output);
+    if (status != kExitNotLoadable) {
+        plugin.verdict = Verdict::error;
+        plugin.note = "fxhost check ended with status " + std::to_string(status) +
+                      (said.empty() ? "" : ": " + said);
+        return result;
+    }
+    const LoadFailure failure = loadFailureIn(said, absolutePath(path));
+    if (failure == LoadFailure::noPlugin) {
+        result.lasting = true;
+        plugin.verdict = Verdict::none;
+        plugin.note = notPluginNote(said, absolutePath(path));
+        return result;
+    }
+    result.loadFault = failure;
+    plugin.verdict = Verdict::fail;
+    result.loadReason = loadFailureReason(said, absolutePath(path));
+    plugin.note = std::string(loadFaultText(failure)) + ": " + result.loadReason;
+    return result;
+}

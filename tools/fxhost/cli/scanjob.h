@@ -1,0 +1,71 @@
+// One library judged by a scan: fxhost check run on it as a child process,
+// with its JSON report, stopped when it overruns the time limit for a
+// plug-in, and its outcome read back.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fxhost/cli/childprocess.h"
+#include "fxhost/cli/scannedplugin.h"
+#include "fxhost/client/loadfailure.h"
+
+// What every job of a scan shares.
+struct ScanJobSetup {
+    // fxhost's path and the options before its command (--probes).
+    std::vector<std::string> fxhost;
+    // check's options after the plug-in.
+    std::vector<std::string> checkOptions;
+    // Where the jobs keep their reports and outputs.
+    std::string workFolder;
+    unsigned pluginTimeoutSeconds = 600;
+};
+
+struct ScanOutcome {
+    ScannedPlugin plugin;
+    // For a library whose load crashed or hung; none otherwise.
+    std::optional<LoadFailure> loadFault;
+    // Its reason, as "crashed: Aborted".
+    std::string loadReason;
+    // Whether the verdict holds for the library's bytes and may be cached:
+    // not one of a run stopped, or of fxhost's own failure.
+    bool lasting = false;
+};
+
+// "not a plug-in: WHY" from fxhost's message about the library at path,
+// which names it: what the message says after the path.
+std::string notPluginNote(const std::string& message, const std::string& path);
+
+// "crashed while loading" or "hung while loading".
+const char* loadFaultText(LoadFailure failure) noexcept;
+
+class ScanJob {
+public:
+    // Starts the check of library, whose target is known; number names its
+    // files in the work folder.
+    ScanJob(const ScanJobSetup& setup, std::string library, std::string target, std::size_t number);
+    ~ScanJob();
+    ScanJob(const ScanJob&) = delete;
+    ScanJob& operator=(const ScanJob&) = delete;
+
+    const std::string& library() const noexcept { return path; }
+    // Whether the check has ended, or was stopped now as it ran past the
+    // time limit.
+    bool finished();
+    // How it ended; once finished.
+    ScanOutcome outcome() const;
+
+private:
+    std::string path;
+    std::string target;
+    std::string report;
+    std::string output;
+    unsigned limitSeconds;
+    std::chrono::steady_clock::time_point start;
+    double seconds = 0.0;
+    bool overran = false;
+    std::unique_ptr<ChildProcess> child;
+};

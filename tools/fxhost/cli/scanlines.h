@@ -1,0 +1,41 @@
+// What a scan prints as it goes and at its end: on a terminal one line that
+// it keeps updating, elsewhere a plain line per library as it finishes; then
+// a table of every library and a summary.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fxhost/cli/scannedplugin.h"
+
+// "FAIL  path  1.3 s  first fail", as a log keeps it.
+std::string finishedLine(const ScannedPlugin& plugin);
+
+class ScanProgress {
+public:
+    // total: the libraries to judge; shown on a terminal when terminal.
+    ScanProgress(std::size_t total, bool terminal);
+    // Clears the line it drew.
+    ~ScanProgress();
+    ScanProgress(const ScanProgress&) = delete;
+    ScanProgress& operator=(const ScanProgress&) = delete;
+
+    // A library is done; checked: it was checked now (not cached or
+    // blocked), so that its time counts in the estimate.
+    void finished(const ScannedPlugin& plugin, bool checked);
+    // Redraws the line with the library being checked (none: empty).
+    void checking(const std::string& library);
+
+private:
+    std::size_t total;
+    bool terminal;
+    std::size_t done = 0;
+    std::size_t checked = 0;
+    std::chrono::steady_clock::time_point start;
+};
+
+// The table: library, effect, vendor, target, verdict, seconds and the first
+// FAIL (or why there is no verdict), then a line that counts the verdicts.
+void printScanTable(std::FILE* out, const std::vector<ScannedPlugin>& plugins);
