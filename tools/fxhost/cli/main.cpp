@@ -17,9 +17,9 @@
 #include "fxhost/cli/exitstatus.h"
 #include "fxhost/cli/info.h"
 #include "fxhost/cli/render.h"
-#include "fxhost/cli/scancommand.h"
 #include "fxhost/protocol/protocol.h"
 #include "fxhost/protocol/usageerror.h"
+#include "fxhost/scan/scancommand.h"
 #include "host/hosterror.h"
 
 namespace {

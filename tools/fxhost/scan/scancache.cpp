@@ -1,7 +1,7 @@
-#include "fxhost/cli/scancache.h"
+#include "fxhost/scan/scancache.h"
 
-#include "fxhost/cli/jsonfile.h"
-#include "fxhost/cli/scanjson.h"
+#include "fxhost/scan/jsonfile.h"
+#include "fxhost/scan/scanjson.h"
 
 namespace {
 constexpr const char* kFormat = "fxhost-scan-cache";

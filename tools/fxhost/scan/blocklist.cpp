@@ -1,6 +1,6 @@
-#include "fxhost/cli/blocklist.h"
+#include "fxhost/scan/blocklist.h"
 
-#include "fxhost/cli/jsonfile.h"
+#include "fxhost/scan/jsonfile.h"
 
 namespace {
 constexpr const char* kFormat = "fxhost-blocklist";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/cli/scan.h"
+#include "fxhost/scan/scan.h"
 
 // check's options after the plug-in: level, strictness, limit per check,
 // --only and --skip, sample rates, block sizes and the seed.

@@ -1,4 +1,4 @@
-#include "fxhost/cli/scan.h"
+#include "fxhost/scan/scan.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,18 +9,18 @@
 #include <thread>
 #include <unistd.h>
 
-#include "fxhost/cli/blocklist.h"
 #include "fxhost/cli/exitstatus.h"
-#include "fxhost/cli/filehash.h"
-#include "fxhost/cli/interruption.h"
-#include "fxhost/cli/libraryfinder.h"
-#include "fxhost/cli/scancache.h"
-#include "fxhost/cli/scanjob.h"
-#include "fxhost/cli/scanlines.h"
-#include "fxhost/cli/scanreport.h"
-#include "fxhost/cli/scansettings.h"
 #include "fxhost/client/target.h"
 #include "fxhost/report/timestamp.h"
+#include "fxhost/scan/blocklist.h"
+#include "fxhost/scan/filehash.h"
+#include "fxhost/scan/interruption.h"
+#include "fxhost/scan/libraryfinder.h"
+#include "fxhost/scan/scancache.h"
+#include "fxhost/scan/scanjob.h"
+#include "fxhost/scan/scanlines.h"
+#include "fxhost/scan/scanreport.h"
+#include "fxhost/scan/scansettings.h"
 #include "host/hosterror.h"
 
 namespace fs = std::filesystem;

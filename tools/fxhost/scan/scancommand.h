@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/cli/scan.h"
+#include "fxhost/scan/scan.h"
 
 class ScanCommand {
 public:

@@ -1,11 +1,11 @@
-#include "fxhost/cli/scanreport.h"
+#include "fxhost/scan/scanreport.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "fxhost/cli/scanjson.h"
 #include "fxhost/report/junitreport.h"
 #include "fxhost/report/timestamp.h"
+#include "fxhost/scan/scanjson.h"
 #include "host/hosterror.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "fxhost/cli/scannedplugin.h"
+#include "fxhost/scan/scannedplugin.h"
 
 namespace {
 constexpr Verdict kVerdicts[] = {Verdict::pass, Verdict::warn, Verdict::fail, Verdict::none,

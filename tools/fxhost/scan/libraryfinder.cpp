@@ -1,4 +1,4 @@
-#include "fxhost/cli/libraryfinder.h"
+#include "fxhost/scan/libraryfinder.h"
 
 #include <algorithm>
 #include <cctype>

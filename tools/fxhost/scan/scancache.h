@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "fxhost/cli/scannedplugin.h"
+#include "fxhost/scan/scannedplugin.h"
 
 class ScanCache {
 public:

@@ -1,4 +1,4 @@
-#include "fxhost/cli/filehash.h"
+#include "fxhost/scan/filehash.h"
 
 #include <fstream>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "fxhost/cli/jsonfile.h"
+#include "fxhost/scan/jsonfile.h"
 
 #include <fstream>
 

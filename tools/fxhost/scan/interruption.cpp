@@ -1,4 +1,4 @@
-#include "fxhost/cli/interruption.h"
+#include "fxhost/scan/interruption.h"
 
 namespace {
 // The signal caught: a global, as a signal handler has no other way to say.

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fxhost/cli/scannedplugin.h"
+#include "fxhost/scan/scannedplugin.h"
 
 // The cases of a report, as fxhost check's JSON report lists them; each
 // output cut to its last maxOutput bytes, dropped for a PASS.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/cli/scannedplugin.h"
+#include "fxhost/scan/scannedplugin.h"
 
 // "FAIL  path  1.3 s  first fail", as a log keeps it.
 std::string finishedLine(const ScannedPlugin& plugin);

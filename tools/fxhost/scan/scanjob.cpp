@@ -1,4 +1,4 @@
-#include "fxhost/cli/scanjob.h"
+#include "fxhost/scan/scanjob.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "fxhost/cli/exitstatus.h"
-#include "fxhost/cli/jsonfile.h"
-#include "fxhost/cli/scanjson.h"
+#include "fxhost/scan/jsonfile.h"
+#include "fxhost/scan/scanjson.h"
 
 namespace fs = std::filesystem;
 

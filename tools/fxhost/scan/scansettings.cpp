@@ -1,8 +1,8 @@
-#include "fxhost/cli/scansettings.h"
+#include "fxhost/scan/scansettings.h"
 
 #include <algorithm>
 
-#include "fxhost/cli/filehash.h"
+#include "fxhost/scan/filehash.h"
 
 namespace {
 std::string commaList(std::vector<std::string> words, bool sorted) {

@@ -1,4 +1,4 @@
-#include "fxhost/cli/scancommand.h"
+#include "fxhost/scan/scancommand.h"
 
 #include <random>
 

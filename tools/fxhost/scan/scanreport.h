@@ -12,7 +12,7 @@
 
 #include "fxhost/cli/outputfile.h"
 #include "fxhost/cli/reportfiles.h"
-#include "fxhost/cli/scannedplugin.h"
+#include "fxhost/scan/scannedplugin.h"
 
 // The version of the layout writeScanJson writes.
 constexpr int kScanReportVersion = 1;

@@ -1,4 +1,4 @@
-#include "fxhost/cli/childprocess.h"
+#include "fxhost/scan/childprocess.h"
 
 #include <cerrno>
 #include <chrono>

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/cli/childprocess.h"
-#include "fxhost/cli/scannedplugin.h"
 #include "fxhost/client/loadfailure.h"
+#include "fxhost/scan/childprocess.h"
+#include "fxhost/scan/scannedplugin.h"
 
 // What every job of a scan shares.
 struct ScanJobSetup {

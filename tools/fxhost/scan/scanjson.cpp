@@ -1,4 +1,4 @@
-#include "fxhost/cli/scanjson.h"
+#include "fxhost/scan/scanjson.h"
 
 namespace {
 using Json = nlohmann::ordered_json;

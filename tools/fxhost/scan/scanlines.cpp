@@ -1,4 +1,4 @@
-#include "fxhost/cli/scanlines.h"
+#include "fxhost/scan/scanlines.h"
 
 #include <algorithm>
 #include <array>
