@@ -157,67 +157,70 @@ private:
         report(aspect);
     }
 
-    // Renders are compared after each build's initial delay.
+    // Every render each build makes, all at once (in one start of a runner
+    // that is slow to start): the defaults in the usual blocks, in the other
+    // block sizes, and each setting. Renders are compared after each build's
+    // initial delay.
     void renders(std::size_t parameters) {
-        RenderRequest request;
-        request.input = testSignal();
-        request.sampleRate = kSampleRate;
-        request.blockSizes = {kBlockSize, kBlockSize};
-        request.compensate = true;
-        request.inputName = "the test signal";
-        const Rendered usual = render(request);
-        blockSizes(request, usual);
+        RenderRequest usual;
+        usual.input = testSignal();
+        usual.sampleRate = kSampleRate;
+        usual.blockSizes = {kBlockSize, kBlockSize};
+        usual.compensate = true;
+        usual.inputName = "the test signal";
+        std::vector<RenderRequest> requests{usual};
+        for (const BlockSizes& sizes : kOtherBlockSizes) {
+            requests.push_back(usual);
+            requests.back().blockSizes = sizes;
+        }
         for (std::size_t index = 0; index < parameters; ++index) {
             for (const float value : kSettingValues) {
-                request.settings = {setting(static_cast<int>(index), value)};
-                render(request);
+                requests.push_back(usual);
+                requests.back().settings = {setting(static_cast<int>(index), value)};
             }
         }
+        const std::vector<RenderAttempt> inA = a.renders(requests);
+        const std::vector<RenderAttempt> inB = b.renders(requests);
+        const std::size_t settings = 1 + std::size(kOtherBlockSizes);
+        render(requests.front(), inA.front(), inB.front());
+        blockSizes(inA, inB);
+        for (std::size_t k = settings; k < requests.size(); ++k)
+            render(requests[k], inA[k], inB[k]);
     }
 
-    struct Rendered {
-        RenderResult a;
-        std::string errorA;
-        RenderResult b;
-        std::string errorB;
-    };
-
-    Rendered render(const RenderRequest& request) {
+    void render(const RenderRequest& request, const RenderAttempt& inA, const RenderAttempt& inB) {
         Aspect aspect("render " + settingsText(request.settings));
-        Rendered rendered;
-        rendered.a = attempt(a, request, rendered.errorA);
-        rendered.b = attempt(b, request, rendered.errorB);
-        if (rendered.errorA.empty() && rendered.errorB.empty()) {
-            compareRenders(aspect, rendered.a, rendered.b, options.tolerance);
+        if (inA.error.empty() && inB.error.empty()) {
+            compareRenders(aspect, inA.result, inB.result, options.tolerance);
         } else {
-            const auto said = [](const RenderResult& result, const std::string& error) {
-                return error.empty() ? std::to_string(result.frames) + " frames" : error;
+            const auto said = [](const RenderAttempt& attempt) {
+                return attempt.error.empty() ? std::to_string(attempt.result.frames) + " frames"
+                                             : attempt.error;
             };
-            aspect.add("render", said(rendered.a, rendered.errorA),
-                       said(rendered.b, rendered.errorB));
+            aspect.add("render", said(inA), said(inB));
             aspect.detail = "not rendered by both";
         }
         report(aspect);
-        return rendered;
     }
 
     // Each build must give the same output in blocks of any size as in the
-    // usual ones.
-    void blockSizes(RenderRequest request, const Rendered& usual) {
+    // usual ones: the renders after the first are those of kOtherBlockSizes.
+    void blockSizes(const std::vector<RenderAttempt>& inA, const std::vector<RenderAttempt>& inB) {
         Aspect aspect("block sizes");
-        const auto departs = [&](const PluginProbe& plugin, const RenderResult& from,
-                                 const std::string& error) {
-            if (!error.empty())
-                return "not rendered in " + std::to_string(kBlockSize) + ": " + error;
-            std::string failure;
-            const RenderResult result = attempt(plugin, request, failure);
-            return failure.empty() ? departure(from, result, options.tolerance) : failure;
+        const auto departs = [&](const RenderAttempt& usual, const RenderAttempt& other) {
+            if (!usual.error.empty()) {
+                return "not rendered in blocks of " + std::to_string(kBlockSize) + ": " +
+                       usual.error;
+            }
+            return other.error.empty() ? departure(usual.result, other.result, options.tolerance)
+                                       : other.error;
         };
-        for (const BlockSizes& sizes : kOtherBlockSizes) {
-            request.blockSizes = sizes;
-            const std::string inA = departs(a, usual.a, usual.errorA);
-            const std::string inB = departs(b, usual.b, usual.errorB);
-            if (inA != "same" || inB != "same") aspect.add(blocksText(sizes), inA, inB);
+        for (std::size_t k = 0; k < std::size(kOtherBlockSizes); ++k) {
+            const std::string byA = departs(inA.front(), inA[k + 1]);
+            const std::string byB = departs(inB.front(), inB[k + 1]);
+            if (byA != "same" || byB != "same") {
+                aspect.add(blocksText(kOtherBlockSizes[k]), byA, byB);
+            }
         }
         aspect.detail = "the test signal in blocks of 1, 37 and 1 to 4096 frames at random, "
                         "each against blocks of " +
@@ -229,16 +232,6 @@ private:
         if (sizes.min == sizes.max) return "in blocks of " + std::to_string(sizes.min);
         return "in blocks of " + std::to_string(sizes.min) + " to " + std::to_string(sizes.max) +
                " at random";
-    }
-
-    static RenderResult attempt(const PluginProbe& plugin, const RenderRequest& request,
-                                std::string& error) {
-        try {
-            return plugin.render(request);
-        } catch (const HostError& failure) {
-            error = failure.what();
-            return {};
-        }
     }
 
     const CompareOptions& options;

@@ -77,11 +77,10 @@ void requireNoLoadFailure(const ProbeJob& job, const ProbeOutcome& outcome,
                           const std::string& plugin, unsigned loadTimeout) {
     const bool ended = outcome.ending == probe::kDone || outcome.ending == probe::kError;
     if (!outcome.started || ended) return;
-    const std::string why =
-        outcome.ending == probe::kTimedOut || outcome.stopped
-            ? loadHangReason(loadTimeout)
-            : replaced(outcome.failure(loadTimeout), job.probePath(pluginAddress(plugin).file),
-                       plugin);
+    const std::string why = outcome.ending == probe::kTimedOut || outcome.stopped
+                                ? loadHangReason(loadTimeout)
+                                : replaced(outcome.failure(loadTimeout),
+                                           job.probePath(pluginAddress(plugin).file), plugin);
     throw PluginLoadError(loadFaultMessage(plugin, why));
 }
 
@@ -145,6 +144,74 @@ void addSettings(std::vector<probe::Line>& fields, const std::vector<ParameterSe
              {std::to_string(setting.index), probe::floatBits(setting.value), setting.text}});
     }
 }
+// The render's input written to the job's file of that name, and the request
+// that renders it into the file of the output's name.
+std::vector<probe::Line> renderFields(const ProbeJob& job, const std::string& plugin,
+                                      unsigned loadTimeout, const RenderRequest& renderRequest,
+                                      const std::string& input, const std::string& output) {
+    {
+        const File file(std::fopen(job.file(input).c_str(), "wb"));
+        if (!file ||
+            std::fwrite(renderRequest.input.data(), sizeof(float), renderRequest.input.size(),
+                        file.get()) != renderRequest.input.size() ||
+            std::fflush(file.get()) != 0) {
+            throw HostError("cannot write " + job.file(input));
+        }
+    }
+    std::vector<probe::Line> fields = request(job, "render", plugin);
+    fields.push_back({probe::kInput, {job.probeFile(input)}});
+    fields.push_back({probe::kInputName, {renderRequest.inputName}});
+    fields.push_back({probe::kChannels, {std::to_string(renderRequest.channels)}});
+    fields.push_back({probe::kOutput, {job.probeFile(output)}});
+    fields.push_back({probe::kSampleRate, {std::to_string(renderRequest.sampleRate)}});
+    const BlockSizes& sizes = renderRequest.blockSizes;
+    fields.push_back(
+        {probe::kBlock,
+         {std::to_string(sizes.min), std::to_string(sizes.max), std::to_string(sizes.seed)}});
+    addSettings(fields, renderRequest.settings);
+    for (const AutomationEntry& entry : renderRequest.automation) {
+        fields.push_back(
+            {probe::kAutomation,
+             {std::to_string(entry.line), entry.parameter, std::to_string(entry.point.frame),
+              probe::floatBits(entry.point.value), shapeName(entry.point.shape)}});
+    }
+    fields.push_back({probe::kSplitBlocks, {renderRequest.splitBlocks ? "1" : "0"}});
+    fields.push_back({probe::kTailMax, {std::to_string(renderRequest.tailMax)}});
+    fields.push_back({probe::kCompensate, {renderRequest.compensate ? "1" : "0"}});
+    fields.push_back({probe::kLoadTimeout, {std::to_string(loadTimeout)}});
+    return fields;
+}
+
+// The render of the job's request whose output went to the file of that name.
+RenderResult renderResult(const ProbeJob& job, const ProbeOutcome& outcome,
+                          const std::string& plugin, unsigned loadTimeout,
+                          const std::string& output) {
+    RenderResult result;
+    for (const probe::Line& line : loadedOutcome(job, outcome, plugin, loadTimeout)) {
+        if (line.name == probe::kText && line.value(0) == "effect-name") {
+            result.effectName = line.value(1);
+        }
+        if (line.name == probe::kParameter) result.parameters.push_back(parameterOf(line));
+        if (line.name == probe::kLatency) result.latency = probe::wholeNumber(line.value());
+        if (line.name == probe::kTail) {
+            result.tailFrames = probe::wholeNumber(line.value(0));
+            result.reportedTail = probe::wholeNumber(line.value(1));
+        }
+        if (line.name == probe::kRendered) {
+            result.frames = probe::wholeNumber(line.value(0));
+            result.outputs = static_cast<int>(probe::wholeNumber(line.value(1)));
+            result.seconds = probe::realNumber(line.value(2));
+        }
+    }
+    const File file(std::fopen(job.file(output).c_str(), "rb"));
+    result.output.resize(static_cast<std::size_t>(result.frames) * result.outputs);
+    if (!file || std::fread(result.output.data(), sizeof(float), result.output.size(),
+                            file.get()) != result.output.size()) {
+        throw HostError("the probe left no complete output in " + job.file(output));
+    }
+    return result;
+}
+
 } // namespace
 
 long long PluginInfo::field(const std::string& name) const {
@@ -209,66 +276,45 @@ PluginInfo PluginProbe::info(const InfoRequest& infoRequest) const {
 
 RenderResult PluginProbe::render(const RenderRequest& renderRequest) const {
     const ProbeJob job(program);
-    {
-        const File input(std::fopen(job.file("input").c_str(), "wb"));
-        if (!input ||
-            std::fwrite(renderRequest.input.data(), sizeof(float), renderRequest.input.size(),
-                        input.get()) != renderRequest.input.size() ||
-            std::fflush(input.get()) != 0) {
-            throw HostError("cannot write " + job.file("input"));
-        }
-    }
-    std::vector<probe::Line> fields = request(job, "render", plugin);
-    fields.push_back({probe::kInput, {job.probeFile("input")}});
-    fields.push_back({probe::kInputName, {renderRequest.inputName}});
-    fields.push_back({probe::kChannels, {std::to_string(renderRequest.channels)}});
-    fields.push_back({probe::kOutput, {job.probeFile("output")}});
-    fields.push_back({probe::kSampleRate, {std::to_string(renderRequest.sampleRate)}});
-    const BlockSizes& sizes = renderRequest.blockSizes;
-    fields.push_back(
-        {probe::kBlock,
-         {std::to_string(sizes.min), std::to_string(sizes.max), std::to_string(sizes.seed)}});
-    addSettings(fields, renderRequest.settings);
-    for (const AutomationEntry& entry : renderRequest.automation) {
-        fields.push_back(
-            {probe::kAutomation,
-             {std::to_string(entry.line), entry.parameter, std::to_string(entry.point.frame),
-              probe::floatBits(entry.point.value), shapeName(entry.point.shape)}});
-    }
-    fields.push_back({probe::kSplitBlocks, {renderRequest.splitBlocks ? "1" : "0"}});
-    fields.push_back({probe::kTailMax, {std::to_string(renderRequest.tailMax)}});
-    fields.push_back({probe::kCompensate, {renderRequest.compensate ? "1" : "0"}});
-    fields.push_back({probe::kLoadTimeout, {std::to_string(loadTimeout)}});
     const auto progress = [&](const probe::Line& line) {
         if (line.name == probe::kProgress && renderRequest.progress) {
             renderRequest.progress(probe::wholeNumber(line.value()));
         }
     };
-    RenderResult result;
-    const ProbeOutcome outcome = job.run(fields, 0, progress);
-    for (const probe::Line& line : loadedOutcome(job, outcome, plugin, loadTimeout)) {
-        if (line.name == probe::kText && line.value(0) == "effect-name") {
-            result.effectName = line.value(1);
+    const ProbeOutcome outcome = job.run(
+        renderFields(job, plugin, loadTimeout, renderRequest, "input", "output"), 0, progress);
+    return renderResult(job, outcome, plugin, loadTimeout, "output");
+}
+
+std::vector<RenderAttempt> PluginProbe::renders(const std::vector<RenderRequest>& requests) const {
+    std::vector<RenderAttempt> attempts(requests.size());
+    if (!program.slowStart) {
+        for (std::size_t k = 0; k < requests.size(); ++k) {
+            try {
+                attempts[k].result = render(requests[k]);
+            } catch (const HostError& failure) {
+                attempts[k].error = failure.what();
+            }
         }
-        if (line.name == probe::kParameter) result.parameters.push_back(parameterOf(line));
-        if (line.name == probe::kLatency) result.latency = probe::wholeNumber(line.value());
-        if (line.name == probe::kTail) {
-            result.tailFrames = probe::wholeNumber(line.value(0));
-            result.reportedTail = probe::wholeNumber(line.value(1));
-        }
-        if (line.name == probe::kRendered) {
-            result.frames = probe::wholeNumber(line.value(0));
-            result.outputs = static_cast<int>(probe::wholeNumber(line.value(1)));
-            result.seconds = probe::realNumber(line.value(2));
+        return attempts;
+    }
+    const ProbeJob job(program);
+    std::vector<std::vector<probe::Line>> fields;
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        const std::string number = std::to_string(k);
+        fields.push_back(renderFields(job, plugin, loadTimeout, requests[k], "input-" + number,
+                                      "output-" + number));
+    }
+    const std::vector<ProbeOutcome> outcomes = job.runEach(fields, 0);
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        try {
+            attempts[k].result =
+                renderResult(job, outcomes[k], plugin, loadTimeout, "output-" + std::to_string(k));
+        } catch (const HostError& failure) {
+            attempts[k].error = failure.what();
         }
     }
-    const File output(std::fopen(job.file("output").c_str(), "rb"));
-    result.output.resize(static_cast<std::size_t>(result.frames) * result.outputs);
-    if (!output || std::fread(result.output.data(), sizeof(float), result.output.size(),
-                              output.get()) != result.output.size()) {
-        throw HostError("the probe left no complete output in " + job.file("output"));
-    }
-    return result;
+    return attempts;
 }
 
 CheckResult PluginProbe::check(const std::string& name, const std::vector<probe::Line>& fields,

@@ -130,6 +130,12 @@ struct RenderResult {
     std::vector<ParameterInfo> parameters;
 };
 
+// A render's result, or why it failed: a crash, a hang, a refusal.
+struct RenderAttempt {
+    RenderResult result;
+    std::string error; // empty where it rendered
+};
+
 // How long a plug-in may take by default to load: its library, its entry
 // and effOpen (for a render also its settings and switching it on).
 constexpr unsigned kLoadTimeoutSeconds = 60;
@@ -160,6 +166,9 @@ public:
     PluginInfo info(int grid = 0) const;
     PluginInfo info(const InfoRequest& request) const;
     RenderResult render(const RenderRequest& request) const;
+    // Each request rendered in a probe process of its own, in order; where
+    // the runner is slow to start (the guest), all in one start of it.
+    std::vector<RenderAttempt> renders(const std::vector<RenderRequest>& requests) const;
     // Runs the check of that name; fields carry its options (level, strict).
     // Never throws for what the plug-in does: a crash or a hang fails the
     // check.
