@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <random>
 
 #include "fxhost/audio/sampleformat.h"
 #include "fxhost/audio/tolerance.h"
 #include "fxhost/cli/check.h"
 #include "fxhost/cli/checklist.h"
+#include "fxhost/cli/checkoptions.h"
 #include "fxhost/cli/compare.h"
 #include "fxhost/cli/curve.h"
 #include "fxhost/cli/exitstatus.h"
@@ -193,7 +193,6 @@ int main(int argc, char** argv) {
     CheckOptions checkOptions;
     checkOptions.arguments.assign(argv, argv + argc);
     bool listChecksWanted = false;
-    std::uint32_t seed = 0;
     CLI::App* checkCommand = app.add_subcommand(
         "check",
         "run the contract checks, each in a probe process of its own, as PASS, WARN (a deviation "
@@ -201,63 +200,14 @@ int main(int argc, char** argv) {
     checkCommand->footer(kExitStatusHelp);
     CLI::Option* pluginOption = checkCommand->add_option(
         "PLUGIN", checkPlugin, std::string(kPluginHelp) + " (required but with --list)");
-    checkCommand->add_flag("--strict", checkOptions.settings.strict,
-                           "hold the whole contract: every deviation fails");
-    std::string checkLevel = "host";
-    checkCommand
-        ->add_option("--level", checkLevel,
-                     "host: what hosts do to a plug-in; stress: beyond that as well")
-        ->check(CLI::IsMember({"host", "stress"}))
-        ->capture_default_str();
-    checkCommand
-        ->add_option("--timeout", checkOptions.timeoutSeconds,
-                     "seconds one check may run before it is stopped and fails")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 3600));
-    const std::vector<std::string> names = checkNames();
-    CLI::Option* onlyOption =
-        checkCommand
-            ->add_option("--only", checkOptions.only,
-                         "run only these checks (names as --list shows them, also comma-separated)")
-            ->type_name("NAME[,NAME...]")
-            ->allow_extra_args(false)
-            ->delimiter(',')
-            ->check(CLI::IsMember(names));
-    CLI::Option* skipOption =
-        checkCommand->add_option("--skip", checkOptions.skip, "run every check but these")
-            ->type_name("NAME[,NAME...]")
-            ->allow_extra_args(false)
-            ->delimiter(',')
-            ->check(CLI::IsMember(names));
-    CLI::Option* seedOption =
-        checkCommand
-            ->add_option("--seed", seed,
-                         "seed every random choice of the checks with N (default: a random seed; "
-                         "every run prints its seed)")
-            ->type_name("N");
-    checkCommand
-        ->add_option("--sample-rates", checkOptions.settings.sampleRates,
-                     "the sample rates in Hz the processing check runs at")
-        ->type_name("HZ[,HZ...]")
-        ->allow_extra_args(false)
-        ->delimiter(',')
-        ->check(CLI::Range(8000, 768000))
-        ->capture_default_str();
-    checkCommand
-        ->add_option("--block-sizes", checkOptions.settings.blockSizes,
-                     "the block sizes in frames the processing check runs, each and varied "
-                     "from call to call up to the largest")
-        ->type_name("FRAMES[,FRAMES...]")
-        ->allow_extra_args(false)
-        ->delimiter(',')
-        ->check(CLI::Range(0, 16384))
-        ->capture_default_str();
+    CheckOptionSet checkOptionSet(checkCommand, checkOptions);
     addReportOptions(checkCommand, checkOptions.reports);
     checkCommand
         ->add_flag("--list", listChecksWanted,
                    "name the checks, each with what it does (with --json and no FILE: as JSON, "
                    "each check's name, description and level)")
-        ->excludes(pluginOption, onlyOption, skipOption, seedOption);
+        ->excludes(pluginOption, checkOptionSet.onlyOption, checkOptionSet.skipOption,
+                   checkOptionSet.seedOption);
     // --json's FILE may be left out, to ask --list for JSON.
     CLI::Option* jsonOption = checkCommand->get_option("--json");
     jsonOption->expected(0, 1);
@@ -327,10 +277,7 @@ int main(int argc, char** argv) {
         }
         if (*checkCommand && listChecksWanted) jsonWithoutFile ? listChecksJson() : listChecks();
         if (*checkCommand && !listChecksWanted) {
-            const std::optional<CheckLevel> level = levelNamed(checkLevel);
-            if (!level) throw UsageError("there is no check level named " + checkLevel);
-            checkOptions.settings.level = *level;
-            checkOptions.settings.seed = seedOption->count() > 0 ? seed : std::random_device{}();
+            checkOptionSet.settle();
             return check(checkPlugin, checkOptions) ? kExitDone : kExitCheckFailed;
         }
         if (scanCommand.chosen()) return scanCommand.run(probeFolders);

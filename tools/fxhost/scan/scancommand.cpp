@@ -1,10 +1,6 @@
 #include "fxhost/scan/scancommand.h"
 
-#include <random>
-
-#include "fxhost/cli/checklist.h"
 #include "fxhost/cli/exitstatus.h"
-#include "fxhost/protocol/usageerror.h"
 
 ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
     options.arguments = std::move(arguments);
@@ -21,51 +17,7 @@ ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
                      "colons, else ~/.vst, ~/.lxvst, /usr/lib/vst, /usr/local/lib/vst, "
                      "/usr/lib/lxvst, /usr/local/lib/lxvst)")
         ->type_name("[PATH...]");
-    CheckOptions& check = options.check;
-    command->add_flag("--strict", check.settings.strict,
-                      "hold the whole contract: every deviation fails");
-    command
-        ->add_option("--level", level,
-                     "host: what hosts do to a plug-in; stress: beyond that as well")
-        ->check(CLI::IsMember({"host", "stress"}))
-        ->capture_default_str();
-    command
-        ->add_option("--timeout", check.timeoutSeconds,
-                     "seconds one check may run before it is stopped and fails")
-        ->capture_default_str()
-        ->check(CLI::Range(1, 3600));
-    const std::vector<std::string> names = checkNames();
-    command->add_option("--only", check.only, "run only these checks")
-        ->type_name("NAME[,NAME...]")
-        ->allow_extra_args(false)
-        ->delimiter(',')
-        ->check(CLI::IsMember(names));
-    command->add_option("--skip", check.skip, "run every check but these")
-        ->type_name("NAME[,NAME...]")
-        ->allow_extra_args(false)
-        ->delimiter(',')
-        ->check(CLI::IsMember(names));
-    seedOption = command
-                     ->add_option("--seed", seed,
-                                  "seed every random choice of every library's checks with N "
-                                  "(default: a random seed, printed)")
-                     ->type_name("N");
-    command
-        ->add_option("--sample-rates", check.settings.sampleRates,
-                     "the sample rates in Hz the processing check runs at")
-        ->type_name("HZ[,HZ...]")
-        ->allow_extra_args(false)
-        ->delimiter(',')
-        ->check(CLI::Range(8000, 768000))
-        ->capture_default_str();
-    command
-        ->add_option("--block-sizes", check.settings.blockSizes,
-                     "the block sizes in frames the processing check runs")
-        ->type_name("FRAMES[,FRAMES...]")
-        ->allow_extra_args(false)
-        ->delimiter(',')
-        ->check(CLI::Range(0, 16384))
-        ->capture_default_str();
+    checks = std::make_unique<CheckOptionSet>(command, options.check);
     command
         ->add_option("--plugin-timeout", options.pluginTimeoutSeconds,
                      "seconds one library may take for all its checks before it is stopped and "
@@ -97,11 +49,8 @@ ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
 }
 
 int ScanCommand::run(const std::vector<std::string>& probeFolders) {
-    const std::optional<CheckLevel> chosenLevel = levelNamed(level);
-    if (!chosenLevel) throw UsageError("there is no check level named " + level);
-    options.check.settings.level = *chosenLevel;
-    options.seedGiven = seedOption->count() > 0;
-    options.check.settings.seed = options.seedGiven ? seed : std::random_device{}();
+    checks->settle();
+    options.seedGiven = checks->seedGiven();
     options.check.probeFolders = probeFolders;
     return scan(options);
 }

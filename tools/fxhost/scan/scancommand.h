@@ -2,10 +2,11 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fxhost/cli/checkoptions.h"
 #include "fxhost/scan/scan.h"
 
 class ScanCommand {
@@ -21,8 +22,6 @@ public:
 
 private:
     CLI::App* command;
-    CLI::Option* seedOption;
     ScanOptions options;
-    std::string level = "host";
-    std::uint32_t seed = 0;
+    std::unique_ptr<CheckOptionSet> checks;
 };

@@ -1,0 +1,64 @@
+#include "fxhost/cli/checkoptions.h"
+
+#include <random>
+
+#include "fxhost/cli/checklist.h"
+#include "fxhost/protocol/usageerror.h"
+
+CheckOptionSet::CheckOptionSet(CLI::App* command, CheckOptions& options) : options(options) {
+    command->add_flag("--strict", options.settings.strict,
+                      "hold the whole contract: every deviation fails");
+    command
+        ->add_option("--level", level,
+                     "host: what hosts do to a plug-in; stress: beyond that as well")
+        ->check(CLI::IsMember({"host", "stress"}))
+        ->capture_default_str();
+    command
+        ->add_option("--timeout", options.timeoutSeconds,
+                     "seconds one check may run before it is stopped and fails")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
+    const std::vector<std::string> names = checkNames();
+    onlyOption =
+        command
+            ->add_option("--only", options.only,
+                         "run only these checks (names as --list shows them, also comma-separated)")
+            ->type_name("NAME[,NAME...]")
+            ->allow_extra_args(false)
+            ->delimiter(',')
+            ->check(CLI::IsMember(names));
+    skipOption = command->add_option("--skip", options.skip, "run every check but these")
+                     ->type_name("NAME[,NAME...]")
+                     ->allow_extra_args(false)
+                     ->delimiter(',')
+                     ->check(CLI::IsMember(names));
+    seedOption = command
+                     ->add_option("--seed", seed,
+                                  "seed every random choice of the checks with N (default: a "
+                                  "random seed; every run prints its seed)")
+                     ->type_name("N");
+    command
+        ->add_option("--sample-rates", options.settings.sampleRates,
+                     "the sample rates in Hz the processing check runs at")
+        ->type_name("HZ[,HZ...]")
+        ->allow_extra_args(false)
+        ->delimiter(',')
+        ->check(CLI::Range(8000, 768000))
+        ->capture_default_str();
+    command
+        ->add_option("--block-sizes", options.settings.blockSizes,
+                     "the block sizes in frames the processing check runs, each and varied "
+                     "from call to call up to the largest")
+        ->type_name("FRAMES[,FRAMES...]")
+        ->allow_extra_args(false)
+        ->delimiter(',')
+        ->check(CLI::Range(0, 16384))
+        ->capture_default_str();
+}
+
+void CheckOptionSet::settle() {
+    const std::optional<CheckLevel> named = levelNamed(level);
+    if (!named) throw UsageError("there is no check level named " + level);
+    options.settings.level = *named;
+    options.settings.seed = seedGiven() ? seed : std::random_device{}();
+}
