@@ -18,15 +18,13 @@ std::string contents(const std::filesystem::path& path) {
 }
 } // namespace
 
-FxhostRun runFxhost(const std::vector<std::string>& arguments, const std::string& workingFolder) {
-    const ScratchFolder capture;
-    const std::string outPath = capture.file("stdout");
-    const std::string errPath = capture.file("stderr");
+pid_t startFxhost(const std::vector<std::string>& arguments, const std::string& out,
+                  const std::string& err, const std::string& workingFolder) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workingFolder.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
@@ -40,6 +38,14 @@ FxhostRun runFxhost(const std::vector<std::string>& arguments, const std::string
     const int error = posix_spawn(&child, FXHOST_PATH, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) throw std::runtime_error("cannot start " FXHOST_PATH);
+    return child;
+}
+
+FxhostRun runFxhost(const std::vector<std::string>& arguments, const std::string& workingFolder) {
+    const ScratchFolder capture;
+    const std::string outPath = capture.file("stdout");
+    const std::string errPath = capture.file("stderr");
+    const pid_t child = startFxhost(arguments, outPath, errPath, workingFolder);
     int status = 0;
     waitpid(child, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contents(outPath),

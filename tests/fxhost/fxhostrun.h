@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct FxhostRun {
@@ -10,6 +11,12 @@ struct FxhostRun {
     std::string out;
     std::string err;
 };
+
+// Starts fxhost with the arguments, its standard output and error written
+// to those files ("/dev/null" throws them away), in the working folder if
+// one is given; answers its process id, for the caller to wait for.
+pid_t startFxhost(const std::vector<std::string>& arguments, const std::string& out,
+                  const std::string& err, const std::string& workingFolder = "");
 
 // Runs fxhost with the arguments, in the working folder if one is given;
 // its standard output and error are collected.

@@ -5,36 +5,13 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 
 #include "tests/fxhost/scanfolder.h"
 
-extern char** environ;
-
 namespace {
-// Starts fxhost with the arguments, its output thrown away; answers its id.
-pid_t startFxhost(const std::vector<std::string>& arguments) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (const int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
-        posix_spawn_file_actions_addopen(&actions, descriptor, "/dev/null", O_WRONLY, 0);
-    }
-    std::vector<std::string> words{FXHOST_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int error = posix_spawn(&child, FXHOST_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw std::runtime_error("cannot start " FXHOST_PATH);
-    return child;
-}
-
 // How many libraries the cache holds; 0 while it is missing.
 std::size_t cachedCount(const std::string& path) {
     if (!std::filesystem::exists(path)) return 0;
@@ -60,7 +37,7 @@ TEST(ScanStopTest, AScanKilledHalfwayLeavesACacheTheNextScanGoesOn) {
     std::filesystem::create_directory(folder.file("tmp"));
     const pid_t scan = [&] {
         const EnvironmentSetting temporary("TMPDIR", folder.file("tmp"));
-        return startFxhost(arguments);
+        return startFxhost(arguments, "/dev/null", "/dev/null");
     }();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (cachedCount(cache) == 0 && std::chrono::steady_clock::now() < deadline) {
@@ -96,7 +73,8 @@ TEST(ScanStopTest, AnInterruptStopsTheChecksAndLeavesNoFileBehind) {
     const pid_t scan = [&] {
         const EnvironmentSetting temporary("TMPDIR", folder.file("tmp"));
         return startFxhost({"scan", folder.file("plugins"), "--cache", cache, "--timeout", "60",
-                            "--json", folder.file("report.json")});
+                            "--json", folder.file("report.json")},
+                           "/dev/null", "/dev/null");
     }();
     // The cache is written before the first check starts.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

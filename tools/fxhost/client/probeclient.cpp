@@ -1,7 +1,5 @@
 #include "fxhost/client/probeclient.h"
 
-#include "fxhost/client/pluginaddress.h"
-
 #include <cstdio>
 #include <memory>
 #include <stdexcept>

@@ -8,13 +8,8 @@ constexpr int kVersion = 1;
 } // namespace
 
 Blocklist::Blocklist(std::string path) : path(std::move(path)) {
-    const std::optional<nlohmann::json> document = readJsonFile(this->path);
-    if (!document || !document->is_object() || document->value("format", "") != kFormat ||
-        document->value("version", 0) != kVersion) {
-        return;
-    }
     try {
-        for (const nlohmann::json& entry : document->at("libraries")) {
+        for (const nlohmann::json& entry : readLibraries(this->path, kFormat, kVersion)) {
             libraries[entry.at("hash").get<std::string>()] = {
                 entry.at("path").get<std::string>(), entry.at("why").get<std::string>(),
                 entry.at("detail").get<std::string>(), entry.at("date").get<std::string>()};
@@ -47,5 +42,5 @@ void Blocklist::save() const {
                            {"detail", library.detail},
                            {"date", library.date}});
     }
-    writeJsonFile(path, {{"format", kFormat}, {"version", kVersion}, {"libraries", entries}});
+    writeLibraries(path, kFormat, kVersion, entries);
 }

@@ -21,3 +21,17 @@ void writeJsonFile(const std::string& path, const nlohmann::ordered_json& docume
     if (!out) throw HostError("cannot write " + path);
     output.commit();
 }
+
+nlohmann::json readLibraries(const std::string& path, const char* format, int version) {
+    const std::optional<nlohmann::json> document = readJsonFile(path);
+    if (!document || !document->is_object() || document->value("format", "") != format ||
+        document->value("version", 0) != version || !document->contains("libraries")) {
+        return nlohmann::json::array();
+    }
+    return document->at("libraries");
+}
+
+void writeLibraries(const std::string& path, const char* format, int version,
+                    const nlohmann::ordered_json& libraries) {
+    writeJsonFile(path, {{"format", format}, {"version", version}, {"libraries", libraries}});
+}

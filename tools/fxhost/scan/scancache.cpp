@@ -10,13 +10,8 @@ constexpr int kVersion = 1;
 
 ScanCache::ScanCache(std::string path, std::string key)
     : path(std::move(path)), key(std::move(key)) {
-    const std::optional<nlohmann::json> document = readJsonFile(this->path);
-    if (!document || !document->is_object() || document->value("format", "") != kFormat ||
-        document->value("version", 0) != kVersion) {
-        return;
-    }
     try {
-        for (const nlohmann::json& entry : document->at("libraries")) {
+        for (const nlohmann::json& entry : readLibraries(this->path, kFormat, kVersion)) {
             entries[entry.at("hash").get<std::string>()] = {entry.at("key").get<std::string>(),
                                                             scannedPluginOf(entry.at("plugin"))};
         }
@@ -41,5 +36,5 @@ void ScanCache::save() const {
         libraries.push_back(
             {{"hash", hash}, {"key", entry.key}, {"plugin", scannedPluginJson(entry.plugin)}});
     }
-    writeJsonFile(path, {{"format", kFormat}, {"version", kVersion}, {"libraries", libraries}});
+    writeLibraries(path, kFormat, kVersion, libraries);
 }
