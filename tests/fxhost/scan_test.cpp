@@ -1,6 +1,6 @@
-// fxhost scan over a folder that mixes plug-ins, faulty ones, files that are
-// no plug-in, libraries whose load crashes or hangs and a link loop: each
-// library gets the verdict fxhost check gives it alone, the reports agree
+// fxhost scan over a folder that mixes plug-ins, faulty ones, a shell
+// library, files that are no plug-in, libraries whose load crashes or hangs
+// and a link loop: each plug-in gets the verdict fxhost check gives it alone, the reports agree
 // with the table, and the next scan takes the verdicts from the cache and
 // passes over the blocked libraries.
 #include <gtest/gtest.h>
@@ -38,6 +38,11 @@ const std::vector<Library>& mixedLibraries() {
          "crashed while loading: crashed: Aborted"},
         {"entry_hangs.so", fixturePlugin("entry_hangs"), "FAIL",
          "hung while loading: it did not load within 2 s"},
+        // The plug-ins of sub/shell.so, which SetUp places: each judged as
+        // one of its own, and the shell library itself not at all.
+        {"sub/shell.so:1399343206", "", "PASS", "-"},
+        {"sub/shell.so:1399345525", "", "PASS", "-"},
+        {"sub/shell.so:1399343470", "", "PASS", "-"},
     };
     return libraries;
 }
@@ -46,8 +51,10 @@ class ScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const Library& library : mixedLibraries()) {
+            if (library.name.find(':') != std::string::npos) continue;
             placeLibrary(folder, "plugins/" + library.name, library.source);
         }
+        placeLibrary(folder, "plugins/sub/shell.so", fixturePlugin("shell"));
         placeLibrary(folder, "plugins/notes.txt", "");
         std::filesystem::create_directory_symlink("..", folder.file("plugins/sub/loop"));
     }

@@ -58,10 +58,12 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // The plug-in's target, and with readNames its effect's and vendor's names
-// as a fresh instance gives them: one more probe run, spared where the
-// runner is slow to start. Names that cannot be read stay empty.
+// as a fresh instance gives them, and the plug-ins of a shell library: one
+// more probe run, spared where the runner is slow to start. Names that
+// cannot be read stay empty.
 ReportIdentity identityOf(const PluginProbe& probe, unsigned timeoutSeconds, bool readNames) {
-    ReportIdentity identity{targetName(probe.target()), "", ""};
+    ReportIdentity identity;
+    identity.target = targetName(probe.target());
     if (!readNames || probe.slowToStart()) return identity;
     InfoRequest request;
     request.timeoutSeconds = timeoutSeconds;
@@ -69,6 +71,9 @@ ReportIdentity identityOf(const PluginProbe& probe, unsigned timeoutSeconds, boo
         PluginInfo info = probe.info(request);
         identity.effect = info.texts["effect-name"];
         identity.vendor = info.texts["vendor"];
+        for (const PluginInfo::ShellPlugin& held : info.shellPlugins) {
+            identity.shellPlugins.push_back({static_cast<std::int32_t>(held.id), held.name});
+        }
     } catch (const HostError&) {
     }
     return identity;

@@ -44,9 +44,14 @@ void writeJsonReport(std::ostream& out, const Report& report) {
         const auto text = [](const std::string& value) {
             return value.empty() ? Json(nullptr) : Json(value);
         };
+        Json shell = Json::array();
+        for (const ShellEntry& held : report.identity->shellPlugins) {
+            shell.push_back({{"id", held.id}, {"name", held.name}});
+        }
         document["identity"] = {{"target", report.identity->target},
                                 {"effect", text(report.identity->effect)},
-                                {"vendor", text(report.identity->vendor)}};
+                                {"vendor", text(report.identity->vendor)},
+                                {"shell", shell}};
     }
     // Text a plug-in printed need not be UTF-8: what is not shows as U+FFFD.
     out << document.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';

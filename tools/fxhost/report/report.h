@@ -24,12 +24,20 @@ struct ReportCase {
     std::string reproduce;
 };
 
+// One plug-in a shell library holds, opened as "library:ID".
+struct ShellEntry {
+    std::int32_t id = 0;
+    std::string name;
+};
+
 // The plug-in a run over one judged: its target and the names it gives
-// itself (empty where they could not be read).
+// itself (empty where they could not be read); for a shell library named
+// without an ID, the plug-ins it holds.
 struct ReportIdentity {
     std::string target;
     std::string effect;
     std::string vendor;
+    std::vector<ShellEntry> shellPlugins;
 };
 
 struct Report {

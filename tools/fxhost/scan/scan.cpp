@@ -5,16 +5,21 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <list>
+#include <map>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
 #include "fxhost/cli/exitstatus.h"
+#include "fxhost/client/pluginaddress.h"
 #include "fxhost/client/target.h"
 #include "fxhost/report/timestamp.h"
 #include "fxhost/scan/blocklist.h"
 #include "fxhost/scan/filehash.h"
 #include "fxhost/scan/interruption.h"
+#include "fxhost/scan/knownfaults.h"
 #include "fxhost/scan/libraryfinder.h"
 #include "fxhost/scan/scancache.h"
 #include "fxhost/scan/scanjob.h"
@@ -46,16 +51,17 @@ public:
     std::string path;
 };
 
-// A library waiting for its check.
+// A plug-in waiting for its check: a library, or one plug-in of a shell
+// library.
 struct Waiting {
     std::size_t index;
-    std::string hash;
-    std::string target;
+    // The library's content hash, with ":ID" after it for a shell's plug-in.
+    std::string key;
     bool wasBlocked;
 };
 
 struct Running {
-    Waiting library;
+    Waiting plugin;
     std::unique_ptr<ScanJob> job;
 };
 
@@ -79,20 +85,29 @@ public:
         cache.save();
     }
 
-    // Answers the verdicts in the order of libraries; stops early when
-    // interrupted, with the checks running stopped.
+    // Answers the verdicts in the order of libraries, a shell library's
+    // plug-ins in its place; stops early when interrupted, with the checks
+    // running stopped.
     std::vector<ScannedPlugin> run(const std::vector<std::string>& libraries,
                                    const Interruption& interruption) {
-        results.assign(libraries.size(), {});
         ScanProgress progress(libraries.size(), isatty(STDERR_FILENO) != 0);
-        std::deque<Waiting> waiting;
         for (std::size_t k = 0; k < libraries.size(); ++k) {
-            if (std::optional<Waiting> pending = settle(k, libraries[k])) {
-                waiting.push_back(std::move(*pending));
-            } else {
-                progress.finished(results[k], false);
+            std::string hash;
+            const std::size_t index = add(libraries[k], {k, 0});
+            try {
+                hash = fileHash(libraries[k]);
+                results[index].target = targetName(targetOf(libraries[k]));
+            } catch (const HostError& error) {
+                ScannedPlugin& plugin = results[index];
+                plugin.verdict = hash.empty() ? Verdict::error : Verdict::none;
+                plugin.note =
+                    hash.empty() ? error.what() : notPluginNote(error.what(), libraries[k]);
+                progress.finished(plugin, false);
+                continue;
             }
+            admit(index, hash, progress);
         }
+        longestFirst();
         const std::size_t jobs =
             options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
         std::list<Running> running;
@@ -100,9 +115,9 @@ public:
             while (!waiting.empty() && running.size() < jobs) {
                 Waiting next = std::move(waiting.front());
                 waiting.pop_front();
-                auto job = std::make_unique<ScanJob>(setup, libraries[next.index], next.target,
-                                                     next.index);
-                progress.checking(libraries[next.index]);
+                const ScannedPlugin& plugin = results[next.index];
+                auto job = std::make_unique<ScanJob>(setup, plugin.path, plugin.target, next.index);
+                progress.checking(plugin.path);
                 running.push_back({std::move(next), std::move(job)});
             }
             std::this_thread::sleep_for(kPollInterval);
@@ -111,63 +126,139 @@ public:
                     ++it;
                     continue;
                 }
-                conclude(it->library, it->job->outcome());
-                const std::size_t index = it->library.index;
+                const Waiting done = std::move(it->plugin);
+                ScanOutcome outcome = it->job->outcome();
                 it = running.erase(it);
-                progress.finished(results[index], true);
+                conclude(done, std::move(outcome), progress);
                 progress.checking(running.empty() ? "" : running.front().job->library());
             }
         }
-        return std::move(results);
+        return inOrder();
     }
 
 private:
-    // Gives the library its verdict when it needs no check (no plug-in,
-    // blocked, cached); else answers what its check needs.
-    std::optional<Waiting> settle(std::size_t index, const std::string& library) {
-        ScannedPlugin& plugin = results[index];
-        plugin.path = library;
-        std::string hash;
-        try {
-            hash = fileHash(library);
-            plugin.target = targetName(targetOf(library));
-        } catch (const HostError& error) {
-            plugin.verdict = hash.empty() ? Verdict::error : Verdict::none;
-            plugin.note = hash.empty() ? error.what() : notPluginNote(error.what(), library);
-            return std::nullopt;
+    // Where a verdict goes in the table: its library's place, and within a
+    // shell library its plug-in's.
+    using Place = std::pair<std::size_t, std::size_t>;
+
+    std::size_t add(const std::string& path, Place place) {
+        results.emplace_back().path = path;
+        places.push_back(place);
+        return results.size() - 1;
+    }
+
+    // Gives the plug-in at index its verdict where it needs no check (its
+    // content judged in this scan already, blocked, cached), else queues its
+    // check; one whose content is being checked waits for that verdict.
+    void admit(std::size_t index, const std::string& key, ScanProgress& progress) {
+        if (const auto judged = judgedNow.find(key); judged != judgedNow.end()) {
+            give(index, key, results[judged->second], progress);
+            return;
         }
-        const BlockedLibrary* blocked = blocklist.find(hash);
+        const BlockedLibrary* blocked = blocklist.find(key);
         if (blocked && !options.retryBlocked) {
+            ScannedPlugin& plugin = results[index];
             plugin.verdict = Verdict::fail;
             plugin.blocked = true;
             plugin.note = blockNote(*blocked);
-            return std::nullopt;
+            progress.finished(plugin, false);
+            return;
         }
-        const ScannedPlugin* cached = options.rescan ? nullptr : cache.find(hash);
+        const ScannedPlugin* cached = options.rescan ? nullptr : cache.find(key);
         if (cached && !blocked) {
-            plugin = *cached;
-            plugin.path = library;
-            plugin.cached = true;
-            return std::nullopt;
+            give(index, key, *cached, progress);
+            return;
         }
-        return Waiting{index, hash, plugin.target, blocked != nullptr};
+        if (!checking.insert(key).second) {
+            sameContent.emplace(key, index);
+            return;
+        }
+        waiting.push_back({index, key, blocked != nullptr});
     }
 
-    // Keeps a checked library's verdict: in the blocklist when its load
-    // crashed or hung, else in the cache when it lasts.
-    void conclude(const Waiting& library, ScanOutcome outcome) {
+    // The plug-in at index takes the verdict given for its content.
+    void give(std::size_t index, const std::string& key, const ScannedPlugin& verdict,
+              ScanProgress& progress) {
+        const std::string path = results[index].path;
+        results[index] = verdict;
+        results[index].path = path;
+        results[index].cached = true;
+        settled(index, key, false, progress);
+    }
+
+    // A shell library named without an ID gives way to its plug-ins; any
+    // other plug-in is done.
+    void settled(std::size_t index, const std::string& key, bool checked, ScanProgress& progress) {
+        const ScannedPlugin& plugin = results[index];
+        if (!plugin.shellPlugins.empty() && pluginAddress(plugin.path).shellId == 0) {
+            expand(index, key, progress);
+        } else {
+            progress.finished(plugin, checked);
+        }
+    }
+
+    // Adds the plug-ins of the shell library at index, each judged on its
+    // own, in the shell's place.
+    void expand(std::size_t index, const std::string& key, ScanProgress& progress) {
+        const ScannedPlugin shell = results[index];
+        expanded.insert(index);
+        progress.more(shell.shellPlugins.size() - 1);
+        for (std::size_t k = 0; k < shell.shellPlugins.size(); ++k) {
+            const std::string id = std::to_string(shell.shellPlugins[k].id);
+            const std::size_t added = add(shell.path + ":" + id, {places[index].first, k + 1});
+            results[added].target = shell.target;
+            admit(added, key + ":" + id, progress);
+        }
+    }
+
+    // Keeps a checked plug-in's verdict: in the blocklist when its load
+    // crashed or hung, else in the cache when it lasts; then gives it to the
+    // plug-ins of the same content that waited for it.
+    void conclude(const Waiting& done, ScanOutcome outcome, ScanProgress& progress) {
         if (outcome.loadFault) {
             BlockedLibrary blocked;
             blocked.path = outcome.plugin.path;
             blocked.why = loadFaultText(*outcome.loadFault);
             blocked.detail = outcome.loadReason;
             blocked.date = isoTimestamp(std::chrono::system_clock::now());
-            blocklist.add(library.hash, blocked);
-        } else if (library.wasBlocked) {
-            blocklist.remove(library.hash);
+            blocklist.add(done.key, blocked);
+        } else if (done.wasBlocked) {
+            blocklist.remove(done.key);
         }
-        if (outcome.lasting) cache.store(library.hash, outcome.plugin);
-        results[library.index] = std::move(outcome.plugin);
+        if (outcome.lasting) cache.store(done.key, outcome.plugin);
+        results[done.index] = std::move(outcome.plugin);
+        checking.erase(done.key);
+        judgedNow[done.key] = done.index;
+        settled(done.index, done.key, true, progress);
+        const auto [first, last] = sameContent.equal_range(done.key);
+        std::vector<std::size_t> same;
+        for (auto it = first; it != last; ++it) same.push_back(it->second);
+        sameContent.erase(done.key);
+        for (const std::size_t index : same) admit(index, done.key, progress);
+    }
+
+    // Orders the queue by how long each check took when last run, longest
+    // first, those never run before them all: so the longest checks do not
+    // start last, while the other jobs stand idle.
+    void longestFirst() {
+        const auto estimate = [&](const Waiting& plugin) {
+            return cache.lastSeconds(plugin.key).value_or(std::numeric_limits<double>::infinity());
+        };
+        std::stable_sort(waiting.begin(), waiting.end(), [&](const Waiting& a, const Waiting& b) {
+            return estimate(a) > estimate(b);
+        });
+    }
+
+    std::vector<ScannedPlugin> inOrder() {
+        std::vector<std::size_t> order;
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            if (!expanded.count(k)) order.push_back(k);
+        }
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return places[a] < places[b]; });
+        std::vector<ScannedPlugin> ordered;
+        for (const std::size_t k : order) ordered.push_back(std::move(results[k]));
+        return ordered;
     }
 
     const ScanOptions& options;
@@ -175,6 +266,16 @@ private:
     ScanCache cache;
     Blocklist blocklist;
     std::vector<ScannedPlugin> results;
+    std::vector<Place> places;
+    // Shell libraries whose plug-ins stand in their place.
+    std::set<std::size_t> expanded;
+    std::deque<Waiting> waiting;
+    // The content judged in this scan, by where its verdict is; the content
+    // being checked, and the plug-ins of the same content that wait for its
+    // verdict.
+    std::map<std::string, std::size_t> judgedNow;
+    std::set<std::string> checking;
+    std::multimap<std::string, std::size_t> sameContent;
 };
 
 int exitStatusOf(const std::vector<ScannedPlugin>& plugins, bool missingPath) {
@@ -183,7 +284,10 @@ int exitStatusOf(const std::vector<ScannedPlugin>& plugins, bool missingPath) {
                            [&](const ScannedPlugin& plugin) { return plugin.verdict == verdict; });
     };
     if (missingPath || any(Verdict::error)) return kExitError;
-    return any(Verdict::fail) ? kExitCheckFailed : kExitDone;
+    const bool failed = std::any_of(plugins.begin(), plugins.end(), [](const ScannedPlugin& p) {
+        return p.verdict == Verdict::fail && !p.knownFault;
+    });
+    return failed ? kExitCheckFailed : kExitDone;
 }
 } // namespace
 
@@ -202,6 +306,8 @@ int scan(const ScanOptions& options) {
     const fs::path cacheFolder = fs::path(cacheFile).parent_path();
     if (!cacheFolder.empty()) fs::create_directories(cacheFolder, error);
     if (error) throw HostError("cannot create " + cacheFolder.string() + ": " + error.message());
+    const KnownFaults known =
+        options.knownFaults.empty() ? KnownFaults() : KnownFaults(options.knownFaults);
     ScanReportFiles reportFiles(options.reports);
 
     const bool defaults = options.paths.empty();
@@ -235,7 +341,9 @@ int scan(const ScanOptions& options) {
     // Stopped from outside: the checks that ran are stopped, the work folder
     // is gone and no report is written; the cache holds what was done.
     if (signal != 0) return 128 + signal;
+    const std::vector<std::string> shown = known.mark(run.plugins);
     printScanTable(stdout, run.plugins);
+    for (const std::string& fault : shown) std::printf("known fault of %s\n", fault.c_str());
     reportFiles.write(run);
     return exitStatusOf(run.plugins, found.missingPath);
 }

@@ -31,13 +31,16 @@ struct ScanOptions {
     bool rescan = false;
     // Check the blocked libraries too.
     bool retryBlocked = false;
+    // The file of faults known in the plug-ins scanned (KnownFaults); empty:
+    // none.
+    std::string knownFaults;
     ReportPaths reports;
     // fxhost's command line, for the reports.
     std::vector<std::string> arguments;
 };
 
-// Answers fxhost's exit status: 0 when no library failed, 1 when one did
-// (a blocked one fails), 4 when one could not be judged or a path given does
+// Answers fxhost's exit status: 0 when no library failed but by known
+// faults, 1 when one did (a blocked one fails), 4 when one could not be judged or a path given does
 // not exist; 128 + the signal when an interrupt, termination or hang-up
 // stopped it. Throws UsageError for options that leave no check, HostError
 // when the cache or a report cannot be written.

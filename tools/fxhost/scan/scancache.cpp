@@ -5,7 +5,7 @@
 
 namespace {
 constexpr const char* kFormat = "fxhost-scan-cache";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 } // namespace
 
 ScanCache::ScanCache(std::string path, std::string key)
@@ -23,6 +23,12 @@ ScanCache::ScanCache(std::string path, std::string key)
 const ScannedPlugin* ScanCache::find(const std::string& hash) const {
     const auto found = entries.find(hash);
     return found == entries.end() || found->second.key != key ? nullptr : &found->second.plugin;
+}
+
+std::optional<double> ScanCache::lastSeconds(const std::string& hash) const {
+    const auto found = entries.find(hash);
+    if (found == entries.end()) return std::nullopt;
+    return found->second.plugin.seconds;
 }
 
 void ScanCache::store(const std::string& hash, const ScannedPlugin& plugin) {

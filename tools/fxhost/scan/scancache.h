@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "fxhost/scan/scannedplugin.h"
@@ -17,6 +18,8 @@ public:
 
     // The verdict cached for the library with that hash under this key.
     const ScannedPlugin* find(const std::string& hash) const;
+    // How long the library's check took when last run, under any key.
+    std::optional<double> lastSeconds(const std::string& hash) const;
     // Keeps the verdict for the hash and rewrites the file; throws HostError
     // when it cannot be written.
     void store(const std::string& hash, const ScannedPlugin& plugin);

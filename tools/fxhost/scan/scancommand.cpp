@@ -38,6 +38,13 @@ ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
     command->add_flag("--retry-blocked", options.retryBlocked,
                       "check the libraries in the blocklist too");
     command
+        ->add_option("--known-faults", options.knownFaults,
+                     "a file of faults known in the plug-ins, a line each: LIBRARY (file name, "
+                     "with :ID for a shell's plug-in), CHECK and the calls that show it, "
+                     "separated by tabs; a plug-in whose every FAIL is listed does not fail the "
+                     "scan")
+        ->type_name("FILE");
+    command
         ->add_option("--junit", options.reports.junit,
                      "write a JUnit XML report to FILE: a test suite per plug-in, a test case "
                      "per check")

@@ -65,6 +65,10 @@ void readReport(const std::string& path, ScannedPlugin& plugin) {
         if (identity != report->end() && identity->is_object()) {
             plugin.effect = textAt(*identity, "effect");
             plugin.vendor = textAt(*identity, "vendor");
+            for (const nlohmann::json& held : identity->value("shell", nlohmann::json::array())) {
+                plugin.shellPlugins.push_back(
+                    {held.at("id").get<std::int32_t>(), held.at("name").get<std::string>()});
+            }
         }
     } catch (const nlohmann::json::exception& error) {
         plugin.verdict = Verdict::error;

@@ -54,6 +54,10 @@ Json scannedPluginJson(const ScannedPlugin& plugin) {
                           {"output", c.output},
                           {"reproduce", textOrNull(c.reproduce)}});
     }
+    Json shell = Json::array();
+    for (const ShellEntry& held : plugin.shellPlugins) {
+        shell.push_back({{"id", held.id}, {"name", held.name}});
+    }
     return {{"path", plugin.path},
             {"target", textOrNull(plugin.target)},
             {"effect", textOrNull(plugin.effect)},
@@ -62,9 +66,11 @@ Json scannedPluginJson(const ScannedPlugin& plugin) {
             {"seconds", plugin.seconds},
             {"cached", plugin.cached},
             {"blocked", plugin.blocked},
+            {"knownFault", plugin.knownFault},
             {"note", textOrNull(plugin.note)},
             {"seed", seedJson(plugin.seed)},
-            {"checks", checks}};
+            {"checks", checks},
+            {"shell", shell}};
 }
 
 ScannedPlugin scannedPluginOf(const nlohmann::json& object) {
@@ -79,8 +85,13 @@ ScannedPlugin scannedPluginOf(const nlohmann::json& object) {
     plugin.seconds = object.at("seconds").get<double>();
     plugin.cached = object.at("cached").get<bool>();
     plugin.blocked = object.at("blocked").get<bool>();
+    plugin.knownFault = object.at("knownFault").get<bool>();
     plugin.note = textOf(object.at("note"));
     plugin.seed = seedOf(object.at("seed"));
     plugin.checks = reportCasesOf(object.at("checks"), std::string::npos);
+    for (const nlohmann::json& held : object.at("shell")) {
+        plugin.shellPlugins.push_back(
+            {held.at("id").get<std::int32_t>(), held.at("name").get<std::string>()});
+    }
     return plugin;
 }

@@ -43,6 +43,8 @@ void ScanProgress::finished(const ScannedPlugin& plugin, bool wasChecked) {
     std::fflush(stderr);
 }
 
+void ScanProgress::more(std::size_t count) { total += count; }
+
 void ScanProgress::checking(const std::string& library) {
     if (!terminal) return;
     std::string line = "[" + std::to_string(done) + "/" + std::to_string(total) + "]";
@@ -64,8 +66,9 @@ void printScanTable(std::FILE* out, const std::vector<ScannedPlugin>& plugins) {
         {"library", "effect", "vendor", "target", "verdict", "seconds", "first FAIL"}};
     for (const ScannedPlugin& plugin : plugins) {
         rows.push_back({plugin.path, orDash(plugin.effect), orDash(plugin.vendor),
-                        orDash(plugin.target), verdictText(plugin.verdict), secondsText(plugin),
-                        orDash(plugin.note)});
+                        orDash(plugin.target),
+                        plugin.knownFault ? "KNOWN" : verdictText(plugin.verdict),
+                        secondsText(plugin), orDash(plugin.note)});
     }
     std::array<std::size_t, 7> widths{};
     for (const Row& row : rows) {
@@ -82,15 +85,18 @@ void printScanTable(std::FILE* out, const std::vector<ScannedPlugin>& plugins) {
     std::array<int, 5> counts{};
     int cached = 0;
     int blocked = 0;
+    int known = 0;
     for (const ScannedPlugin& plugin : plugins) {
         ++counts[static_cast<std::size_t>(plugin.verdict)];
         cached += plugin.cached;
         blocked += plugin.blocked;
+        known += plugin.knownFault;
     }
     std::fprintf(out,
-                 "%zu libraries: %d passed, %d warned, %d failed, %d not plug-ins, %d not judged "
-                 "(%d cached, %d blocked)\n",
-                 plugins.size(), counts[0], counts[1], counts[2], counts[3], counts[4], cached,
-                 blocked);
+                 "%zu libraries: %d passed, %d warned, %d failed%s, %d not plug-ins, %d not "
+                 "judged (%d cached, %d blocked)\n",
+                 plugins.size(), counts[0], counts[1], counts[2],
+                 known ? (" (" + std::to_string(known) + " by known faults only)").c_str() : "",
+                 counts[3], counts[4], cached, blocked);
     std::fflush(out);
 }

@@ -25,6 +25,9 @@ public:
     // A library is done; checked: it was checked now (not cached or
     // blocked), so that its time counts in the estimate.
     void finished(const ScannedPlugin& plugin, bool checked);
+    // More to judge than counted at the start: a shell library's plug-ins
+    // beyond the one it was counted as.
+    void more(std::size_t count);
     // Redraws the line with the library being checked (none: empty).
     void checking(const std::string& library);
 

@@ -43,4 +43,9 @@ struct ScannedPlugin {
     std::optional<std::uint32_t> seed;
     // The checks that ran, in order.
     std::vector<ReportCase> checks;
+    // For a shell library: the plug-ins it holds, each judged as one of its
+    // own ("library:ID"); the shell's own check stands for none of them.
+    std::vector<ShellEntry> shellPlugins;
+    // Every FAIL is one the known faults list for this plug-in.
+    bool knownFault = false;
 };

@@ -24,6 +24,12 @@ Report suiteOf(const ScanRun& run, const ScannedPlugin& plugin) {
     report.started = run.started;
     report.seconds = plugin.seconds;
     report.cases = plugin.checks;
+    // A known fault does not fail the suite: CI reads it as a warning.
+    for (ReportCase& c : report.cases) {
+        if (!plugin.knownFault || c.level != Level::fail) continue;
+        c.level = Level::warn;
+        c.detail = "known fault: " + c.detail;
+    }
     if (report.cases.empty()) {
         ReportCase& c = report.cases.emplace_back();
         c.name = "scan";
@@ -63,6 +69,7 @@ void writeScanJson(std::ostream& out, const ScanRun& run) {
           {"passed", verdictCount(Verdict::pass)},
           {"warned", verdictCount(Verdict::warn)},
           {"failed", verdictCount(Verdict::fail)},
+          {"known", countOf(run, [](const ScannedPlugin& p) { return p.knownFault; })},
           {"none", verdictCount(Verdict::none)},
           {"errors", verdictCount(Verdict::error)},
           {"cached", countOf(run, [](const ScannedPlugin& p) { return p.cached; })},
