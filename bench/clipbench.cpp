@@ -157,17 +157,8 @@ void registerAll() {
 }
 
 // The console output, plus the ratios between the benchmarks once all ran.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public SummaryReporter {
 public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (isSummaryRun(run)) nanoseconds[run.run_name.str()] = run.GetAdjustedCPUTime();
-        }
-    }
-
     void printRatios() const {
         const std::string best = bestClipKernel().name;
         std::printf("\nper block of stereo frames, in place (CPU ns; frames per second)\n");
@@ -213,6 +204,10 @@ public:
     }
 
 private:
+    void keep(const Run& run) override {
+        nanoseconds[run.run_name.str()] = run.GetAdjustedCPUTime();
+    }
+
     double time(const std::string& name) const {
         const auto found = nanoseconds.find(name);
         return found == nanoseconds.end() ? NAN : found->second;

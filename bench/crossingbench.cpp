@@ -68,20 +68,8 @@ void renderThroughProbe(benchmark::State& state, const PluginProbe* plugin,
 
 // The console output, plus each target's realtime factor against the
 // baseline's once all ran.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public SummaryReporter {
 public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto found = run.counters.find("realtime");
-            if (isSummaryRun(run) && found != run.counters.end()) {
-                realtime[run.run_name.function_name] = found->second.value;
-            }
-        }
-    }
-
     void printRatios() const {
         std::printf("\nrealtime factor at %d-frame blocks, against %s in this run\n", kBlockSize,
                     kBaseline);
@@ -100,6 +88,11 @@ public:
     }
 
 private:
+    void keep(const Run& run) override {
+        const auto found = run.counters.find("realtime");
+        if (found != run.counters.end()) realtime[run.run_name.function_name] = found->second.value;
+    }
+
     std::map<std::string, double> realtime;
 };
 } // namespace

@@ -117,19 +117,8 @@ std::string copiesFolder(const fs::path& under, int copies) {
     return folder.string();
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public SummaryReporter {
 public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!isSummaryRun(run) || !run.counters.count("seconds")) continue;
-            seconds[run.run_name.function_name] = run.counters.at("seconds").value;
-            peak[run.run_name.function_name] = run.counters.at("peak_kB").value;
-        }
-    }
-
     void printRatios() const {
         std::printf("\nscan of %zu third-party libraries, in this run\n",
                     thirdPartyLibraries().size());
@@ -156,6 +145,12 @@ public:
     }
 
 private:
+    void keep(const Run& run) override {
+        if (!run.counters.count("seconds")) return;
+        seconds[run.run_name.function_name] = run.counters.at("seconds").value;
+        peak[run.run_name.function_name] = run.counters.at("peak_kB").value;
+    }
+
     bool has(const std::string& name) const { return seconds.count(name) != 0; }
     static double at(const std::map<std::string, double>& values, const std::string& name) {
         return values.at(name);
