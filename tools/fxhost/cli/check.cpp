@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "fxhost/catalog/checkcatalog.h"
+#include "fxhost/cli/optionwords.h"
 #include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/report/shellwords.h"
@@ -14,18 +15,6 @@
 namespace {
 bool listed(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// The numbers as one word each, and joined by commas as options take them.
-std::vector<std::string> numberWords(const std::vector<int>& numbers) {
-    std::vector<std::string> texts;
-    for (int number : numbers) texts.push_back(std::to_string(number));
-    return texts;
-}
-std::string commaList(const std::vector<int>& numbers) {
-    std::string text;
-    for (const std::string& word : numberWords(numbers)) text += (text.empty() ? "" : ",") + word;
-    return text;
 }
 
 // The command that runs one check again as this run did: this fxhost, the
@@ -45,10 +34,12 @@ std::string reproduceCommand(const std::string& plugin, const CheckOptions& opti
     words.insert(words.end(), {"--only", name, "--seed", std::to_string(options.settings.seed)});
     const CheckSettings defaults;
     if (options.settings.sampleRates != defaults.sampleRates) {
-        words.insert(words.end(), {"--sample-rates", commaList(options.settings.sampleRates)});
+        words.insert(words.end(),
+                     {"--sample-rates", commaList(numberWords(options.settings.sampleRates))});
     }
     if (options.settings.blockSizes != defaults.blockSizes) {
-        words.insert(words.end(), {"--block-sizes", commaList(options.settings.blockSizes)});
+        words.insert(words.end(),
+                     {"--block-sizes", commaList(numberWords(options.settings.blockSizes))});
     }
     return shellLine(words);
 }
