@@ -52,6 +52,8 @@ struct Waiting {
     std::string hash;
     std::string target;
     bool wasBlocked;
+    // Its verdict is cached; its pictures for the page are not.
+    bool picturesOnly = false;
 };
 
 struct Running {
@@ -76,6 +78,7 @@ public:
         setup.checkOptions = checkOptionWords(options.check);
         setup.workFolder = workFolder;
         setup.pluginTimeoutSeconds = options.pluginTimeoutSeconds;
+        setup.pictures = !options.html.empty();
         cache.save();
     }
 
@@ -100,8 +103,7 @@ public:
             while (!waiting.empty() && running.size() < jobs) {
                 Waiting next = std::move(waiting.front());
                 waiting.pop_front();
-                auto job = std::make_unique<ScanJob>(setup, libraries[next.index], next.target,
-                                                     next.index);
+                auto job = startJob(next, libraries[next.index]);
                 progress.checking(libraries[next.index]);
                 running.push_back({std::move(next), std::move(job)});
             }
@@ -144,6 +146,12 @@ private:
             return std::nullopt;
         }
         const ScannedPlugin* cached = options.rescan ? nullptr : cache.find(hash);
+        // Every cached verdict but NONE came from a check, whose plug-in has
+        // pictures.
+        if (cached && !blocked && setup.pictures && !cached->pictures &&
+            cached->verdict != Verdict::none) {
+            return Waiting{index, hash, plugin.target, false, true};
+        }
         if (cached && !blocked) {
             plugin = *cached;
             plugin.path = library;
@@ -151,6 +159,15 @@ private:
             return std::nullopt;
         }
         return Waiting{index, hash, plugin.target, blocked != nullptr};
+    }
+
+    std::unique_ptr<ScanJob> startJob(const Waiting& next, const std::string& library) {
+        if (!next.picturesOnly) {
+            return std::make_unique<ScanJob>(setup, library, next.target, next.index);
+        }
+        ScannedPlugin known = *cache.find(next.hash);
+        known.path = library;
+        return std::make_unique<ScanJob>(setup, std::move(known), next.index);
     }
 
     // Keeps a checked library's verdict: in the blocklist when its load
@@ -168,6 +185,7 @@ private:
         }
         if (outcome.lasting) cache.store(library.hash, outcome.plugin);
         results[library.index] = std::move(outcome.plugin);
+        results[library.index].cached = library.picturesOnly;
     }
 
     const ScanOptions& options;
@@ -202,7 +220,7 @@ int scan(const ScanOptions& options) {
     const fs::path cacheFolder = fs::path(cacheFile).parent_path();
     if (!cacheFolder.empty()) fs::create_directories(cacheFolder, error);
     if (error) throw HostError("cannot create " + cacheFolder.string() + ": " + error.message());
-    ScanReportFiles reportFiles(options.reports);
+    ScanReportFiles reportFiles(options.reports, options.html);
 
     const bool defaults = options.paths.empty();
     const FoundLibraries found = findLibraries(

@@ -32,6 +32,9 @@ struct ScanOptions {
     // Check the blocked libraries too.
     bool retryBlocked = false;
     ReportPaths reports;
+    // The page to write, with every plug-in's checks and pictures; empty for
+    // none.
+    std::string html;
     // fxhost's command line, for the reports.
     std::vector<std::string> arguments;
 };

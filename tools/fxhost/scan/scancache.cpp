@@ -5,15 +5,17 @@
 
 namespace {
 constexpr const char* kFormat = "fxhost-scan-cache";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 } // namespace
 
 ScanCache::ScanCache(std::string path, std::string key)
     : path(std::move(path)), key(std::move(key)) {
     try {
         for (const nlohmann::json& entry : readLibraries(this->path, kFormat, kVersion)) {
-            entries[entry.at("hash").get<std::string>()] = {entry.at("key").get<std::string>(),
-                                                            scannedPluginOf(entry.at("plugin"))};
+            Entry& kept = entries[entry.at("hash").get<std::string>()];
+            kept = {entry.at("key").get<std::string>(), scannedPluginOf(entry.at("plugin"))};
+            const nlohmann::json& pictures = entry.at("pictures");
+            if (!pictures.is_null()) kept.plugin.pictures = picturesOf(pictures);
         }
     } catch (const nlohmann::json::exception&) {
         entries.clear();
@@ -33,8 +35,11 @@ void ScanCache::store(const std::string& hash, const ScannedPlugin& plugin) {
 void ScanCache::save() const {
     nlohmann::ordered_json libraries = nlohmann::ordered_json::array();
     for (const auto& [hash, entry] : entries) {
-        libraries.push_back(
-            {{"hash", hash}, {"key", entry.key}, {"plugin", scannedPluginJson(entry.plugin)}});
+        const std::optional<Pictures>& pictures = entry.plugin.pictures;
+        libraries.push_back({{"hash", hash},
+                             {"key", entry.key},
+                             {"plugin", scannedPluginJson(entry.plugin)},
+                             {"pictures", pictures ? picturesJson(*pictures) : nullptr}});
     }
     writeLibraries(path, kFormat, kVersion, libraries);
 }

@@ -5,14 +5,6 @@
 #include <filesystem>
 
 namespace {
-std::string secondsText(const ScannedPlugin& plugin) {
-    if (plugin.blocked) return "blocked";
-    if (plugin.cached) return "cached";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", plugin.seconds);
-    return text;
-}
-
 std::string orDash(const std::string& text) { return text.empty() ? "-" : text; }
 
 std::string timeText(double seconds) {
@@ -20,6 +12,14 @@ std::string timeText(double seconds) {
     return std::to_string(static_cast<int>(seconds / 60 + 0.5)) + " min";
 }
 } // namespace
+
+std::string secondsText(const ScannedPlugin& plugin) {
+    if (plugin.blocked) return "blocked";
+    if (plugin.cached) return "cached";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", plugin.seconds);
+    return text;
+}
 
 std::string finishedLine(const ScannedPlugin& plugin) {
     std::string line =

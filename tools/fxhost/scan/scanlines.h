@@ -10,6 +10,9 @@
 
 #include "fxhost/scan/scannedplugin.h"
 
+// The seconds its check took, "1.3 s", or "cached" or "blocked".
+std::string secondsText(const ScannedPlugin& plugin);
+
 // "FAIL  path  1.3 s  first fail", as a log keeps it.
 std::string finishedLine(const ScannedPlugin& plugin);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fxhost/report/report.h"
+#include "fxhost/scan/pictures.h"
 
 // A library's verdict: its checks' worst level, or none at all.
 enum class Verdict {
@@ -43,4 +44,7 @@ struct ScannedPlugin {
     std::optional<std::uint32_t> seed;
     // The checks that ran, in order.
     std::vector<ReportCase> checks;
+    // What scan's page draws of it; none where they were not gathered (a
+    // scan without --html, or no verdict from a check).
+    std::optional<Pictures> pictures;
 };

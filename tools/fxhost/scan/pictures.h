@@ -1,0 +1,34 @@
+// What scan's page draws of a plug-in, kept as numbers: its transfer curve
+// and the levels of the demo render before and after. Few points each
+// (about 200 a line), so that a scan of thousands of plug-ins holds little
+// and its cache stays small.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+struct PictureLine {
+    std::string name;
+    // Evenly spaced over the picture's x range; a value that is not finite
+    // (the plug-in's output was not) breaks the line.
+    std::vector<float> y;
+};
+
+struct Pictures {
+    // The transfer curve: each distinct output against inputs from -1 to +1,
+    // as fxhost curve measures it; empty when it could not be measured,
+    // with why in transferMissing.
+    std::vector<PictureLine> transfer;
+    std::string transferMissing;
+    // The demo render: the levels in dB of the demo signal ("input") and of
+    // the output over renderSeconds, as fxhost render makes it; empty when
+    // it could not be rendered, with why in levelsMissing.
+    double renderSeconds = 0.0;
+    std::vector<PictureLine> levels;
+    std::string levelsMissing;
+};
+
+nlohmann::ordered_json picturesJson(const Pictures& pictures);
+// Throws nlohmann::json::exception when the object is not of that layout.
+Pictures picturesOf(const nlohmann::json& object);
