@@ -46,6 +46,7 @@ bool PictureJob::finished() {
         if (!child->ended()) {
             if (std::chrono::steady_clock::now() < deadline) return false;
             child->stop();
+            made.stopped = true;
             for (; step != Step::done; step = next(step)) {
                 missing() = "stopped at the plug-in's time limit (--plugin-timeout)";
             }

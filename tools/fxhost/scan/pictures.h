@@ -27,6 +27,9 @@ struct Pictures {
     double renderSeconds = 0.0;
     std::vector<PictureLine> levels;
     std::string levelsMissing;
+    // Whether the plug-in's time limit stopped them: then the cache does not
+    // keep them, and the next scan with --html gathers them again.
+    bool stopped = false;
 };
 
 nlohmann::ordered_json picturesJson(const Pictures& pictures);

@@ -28,7 +28,8 @@ const ScannedPlugin* ScanCache::find(const std::string& hash) const {
 }
 
 void ScanCache::store(const std::string& hash, const ScannedPlugin& plugin) {
-    entries[hash] = {key, plugin};
+    Entry& entry = entries[hash] = {key, plugin};
+    if (entry.plugin.pictures && entry.plugin.pictures->stopped) entry.plugin.pictures.reset();
     save();
 }
 

@@ -148,12 +148,12 @@ void checks(std::ostream& out, const std::vector<ReportCase>& cases) {
 void row(std::ostream& out, const ScannedPlugin& plugin) {
     const std::string verdict = verdictText(plugin.verdict);
     out << "<tbody class='plugin " << lower(verdictText(plugin.verdict)) << "' data-verdict='"
-        << lower(verdictText(plugin.verdict)) << "' data-path='" << htmlText(plugin.path)
-        << "'>\n<tr class='row'><td class='library'>" << htmlText(plugin.path)
-        << "</td><td class='effect'>" << orDash(plugin.effect) << "</td><td class='vendor'>"
-        << orDash(plugin.vendor) << "</td><td class='target'>" << orDash(plugin.target)
-        << "</td><td class='verdict'>" << verdict << "</td><td class='seconds'>"
-        << secondsText(plugin) << "</td><td class='note'>" << orDash(plugin.note) << "</td></tr>\n";
+        << lower(verdictText(plugin.verdict)) << "'>\n<tr class='row'><td class='library'>"
+        << htmlText(plugin.path) << "</td><td class='effect'>" << orDash(plugin.effect)
+        << "</td><td class='vendor'>" << orDash(plugin.vendor) << "</td><td class='target'>"
+        << orDash(plugin.target) << "</td><td class='verdict'>" << verdict
+        << "</td><td class='seconds'>" << secondsText(plugin) << "</td><td class='note'>"
+        << orDash(plugin.note) << "</td></tr>\n";
     if (!plugin.checks.empty() || plugin.pictures) {
         out << "<tr class='more'><td colspan='7'>\n";
         if (plugin.pictures) pictures(out, *plugin.pictures);
