@@ -21,6 +21,7 @@ table { border-collapse: collapse; }
 #plugins > thead th { text-align: left; border-bottom: 2px solid #444; padding: 4px 8px; }
 #plugins > tbody > tr.row > td { border-top: 1px solid #ccc; padding: 4px 8px; vertical-align: top; }
 td.verdict { font-weight: bold; }
+td.target, td.verdict, td.seconds { white-space: nowrap; }
 tbody.pass td.verdict { color: #2b7a3a; }
 tbody.warn td.verdict { color: #b07800; }
 tbody.fail td.verdict, tbody.error td.verdict { color: #c0282d; }
@@ -78,14 +79,14 @@ std::string lower(const char* text) {
 std::string orDash(const std::string& text) { return text.empty() ? "-" : htmlText(text); }
 
 // The smallest of 1, 2 and 5 times a power of ten that is at least value,
-// from 1 up to 1000.
+// so that a quiet curve fills its chart; 1 for none, and at most 1000.
 double plainLimit(double value) {
-    for (double limit = 1.0; limit < 1000.0; limit *= 10.0) {
-        for (double step : {1.0, 2.0, 5.0}) {
-            if (step * limit >= value) return step * limit;
-        }
+    if (!(value > 0.0)) return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(std::min(value, 1000.0))));
+    for (double step : {1.0, 2.0, 5.0}) {
+        if (step * power >= value) return step * power;
     }
-    return 1000.0;
+    return std::min(10.0 * power, 1000.0);
 }
 
 double largest(const std::vector<PictureLine>& lines, bool magnitude) {
