@@ -10,7 +10,7 @@
 
 namespace {
 constexpr double kWidth = 260, kHeight = 160;
-constexpr double kLeft = 46, kRight = 10, kTop = 24, kBottom = 32;
+constexpr double kLeft = 46, kRight = 14, kTop = 24, kBottom = 32;
 constexpr double kPlotWidth = kWidth - kLeft - kRight, kPlotHeight = kHeight - kTop - kBottom;
 constexpr std::array<const char*, 4> kColours{"#1f5fbf", "#d2452b", "#2b9a4a", "#8a3fb0"};
 
@@ -22,7 +22,7 @@ std::string fixed(double value) {
 
 std::string tick(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", std::fabs(value) < 1e-9 ? 0.0 : value);
+    std::snprintf(text, sizeof text, "%.3g", std::fabs(value) < 1e-9 ? 0.0 : value);
     return text;
 }
 
