@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "fxhost/audio/audiosource.h"
 #include "host/hosterror.h"

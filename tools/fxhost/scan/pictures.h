@@ -4,7 +4,6 @@
 // and its cache stays small.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,3 @@ struct Pictures {
     // keep them, and the next scan with --html gathers them again.
     bool stopped = false;
 };
-
-nlohmann::ordered_json picturesJson(const Pictures& pictures);
-// Throws nlohmann::json::exception when the object is not of that layout.
-Pictures picturesOf(const nlohmann::json& object);

@@ -1,6 +1,7 @@
 #include "fxhost/scan/scancache.h"
 
 #include "fxhost/scan/jsonfile.h"
+#include "fxhost/scan/picturesjson.h"
 #include "fxhost/scan/scanjson.h"
 
 namespace {

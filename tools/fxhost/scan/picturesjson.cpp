@@ -1,4 +1,4 @@
-#include "fxhost/scan/pictures.h"
+#include "fxhost/scan/picturesjson.h"
 
 #include <cmath>
 #include <cstdio>
