@@ -141,9 +141,8 @@ TEST_F(ScanPageTest, ShowsEveryLibraryWithTheReportsVerdictItsChecksAndPictures)
             EXPECT_EQ(row.checks[k].level, check["level"]);
             EXPECT_EQ(row.checks[k].name, check["name"]);
             EXPECT_EQ(row.checks[k].detail, check["detail"]);
-            EXPECT_EQ(row.checks[k].reproduce, orDash(check["reproduce"]) == "-"
-                                                   ? ""
-                                                   : check["reproduce"].get<std::string>());
+            EXPECT_EQ(row.checks[k].reproduce,
+                      check["reproduce"].is_null() ? "" : check["reproduce"].get<std::string>());
         }
         expectPictures(row, library.pictures);
     }
@@ -191,8 +190,8 @@ TEST_F(ScanPageTest, FetchesNothing) {
 
 // Scans the clip effect and a library that fails with --html (or without)
 // into page.html and report.json; answers the report's plug-ins.
-std::map<std::string, nlohmann::json> scanTwo(const ScratchFolder& folder, bool html,
-                                              std::map<std::string, PageRow>& rows) {
+std::map<std::string, nlohmann::json> scanFolder(const ScratchFolder& folder, bool html,
+                                                 std::map<std::string, PageRow>& rows) {
     std::vector<std::string> arguments{"scan",    folder.file("plugins"),
                                        "--cache", folder.file("cache/scan.json"),
                                        "--json",  folder.file("report.json")};
@@ -212,12 +211,12 @@ TEST(ScanPageCacheTest, ACachedRescanDrawsThePicturesWithoutCheckingAgain) {
         placeLibrary(folder, "plugins/" + library->name, library->source);
     }
     std::map<std::string, PageRow> rows;
-    const auto checked = scanTwo(folder, false, rows);
+    const auto checked = scanFolder(folder, false, rows);
     // The first scan with --html finds the verdicts without pictures in the
     // cache and gathers them; the next takes both from the cache.
     for (const char* scan : {"first with --html", "then cached"}) {
         SCOPED_TRACE(scan);
-        const auto cached = scanTwo(folder, true, rows);
+        const auto cached = scanFolder(folder, true, rows);
         for (const Library* library : {&clip, &failing}) {
             SCOPED_TRACE(library->name);
             const std::string path = folder.file("plugins/" + library->name);

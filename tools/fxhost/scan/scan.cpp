@@ -146,8 +146,8 @@ private:
             return std::nullopt;
         }
         const ScannedPlugin* cached = options.rescan ? nullptr : cache.find(hash);
-        // Every cached verdict but NONE came from a check, whose plug-in has
-        // pictures.
+        // Every cached verdict but NONE came from a check: with --html, one
+        // cached without pictures gets them, but no new check.
         if (cached && !blocked && setup.pictures && !cached->pictures &&
             cached->verdict != Verdict::none) {
             return Waiting{index, hash, plugin.target, false, true};
