@@ -55,12 +55,14 @@ void expectCharts(const PageRow& row) {
     ASSERT_EQ(row.chartLines.count("transfer"), 1u);
     ASSERT_EQ(row.chartLines.count("levels"), 1u);
     EXPECT_FALSE(row.chartLines.at("transfer").empty());
-    for (std::size_t points : row.chartLines.at("transfer")) EXPECT_EQ(points, 201u);
+    for (const std::string& points : row.chartLines.at("transfer")) {
+        EXPECT_EQ(pointCount(points), 201u);
+    }
     // The demo signal and the output.
     EXPECT_EQ(row.chartLines.at("levels").size(), 2u);
-    for (std::size_t points : row.chartLines.at("levels")) {
-        EXPECT_GE(points, 150u);
-        EXPECT_LE(points, 200u);
+    for (const std::string& points : row.chartLines.at("levels")) {
+        EXPECT_GE(pointCount(points), 150u);
+        EXPECT_LE(pointCount(points), 200u);
     }
     EXPECT_TRUE(row.missing.empty());
 }
@@ -213,10 +215,13 @@ TEST(ScanPageCacheTest, ACachedRescanDrawsThePicturesWithoutCheckingAgain) {
     std::map<std::string, PageRow> rows;
     const auto checked = scanFolder(folder, false, rows);
     // The first scan with --html finds the verdicts without pictures in the
-    // cache and gathers them; the next takes both from the cache.
+    // cache and gathers them; the next takes both from the cache, and draws
+    // the same charts.
+    std::map<std::string, PageRow> firstRows;
     for (const char* scan : {"first with --html", "then cached"}) {
         SCOPED_TRACE(scan);
         const auto cached = scanFolder(folder, true, rows);
+        if (firstRows.empty()) firstRows = rows;
         for (const Library* library : {&clip, &failing}) {
             SCOPED_TRACE(library->name);
             const std::string path = folder.file("plugins/" + library->name);
@@ -227,6 +232,7 @@ TEST(ScanPageCacheTest, ACachedRescanDrawsThePicturesWithoutCheckingAgain) {
             ASSERT_EQ(rows.count(path), 1u);
             EXPECT_EQ(rows.at(path).cells.at("seconds"), "cached");
             expectPictures(rows.at(path), library->pictures);
+            EXPECT_EQ(rows.at(path).chartLines, firstRows.at(path).chartLines);
         }
     }
 }

@@ -79,12 +79,9 @@ PageRow rowOf(const std::string& body) {
         }
     }
     for (const std::string& figure : pieces(body, "<figure", "</figure>")) {
-        std::vector<std::size_t>& lines = row.chartLines[attributes(figure)["class"]];
+        std::vector<std::string>& lines = row.chartLines[attributes(figure)["class"]];
         for (const std::string& line : pieces(figure, "<polyline", ">")) {
-            std::istringstream points(attributes(line)["points"]);
-            std::size_t count = 0;
-            for (std::string point; points >> point;) ++count;
-            lines.push_back(count);
+            lines.push_back(attributes(line)["points"]);
         }
     }
     for (const std::string& paragraph : pieces(body, "<p ", "</p>")) {
@@ -113,6 +110,13 @@ std::map<std::string, PageRow> pageRows(const std::string& html) {
         rows[row.cells["library"]] = std::move(row);
     }
     return rows;
+}
+
+std::size_t pointCount(const std::string& points) {
+    std::istringstream words(points);
+    std::size_t count = 0;
+    for (std::string point; words >> point;) ++count;
+    return count;
 }
 
 std::string elementText(const std::string& html, const std::string& id) {

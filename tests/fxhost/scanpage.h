@@ -22,15 +22,18 @@ struct PageRow {
     // seconds, note; their text.
     std::map<std::string, std::string> cells;
     std::vector<PageCheck> checks;
-    // The points of each line of each chart, by the figure's class
-    // (transfer, levels).
-    std::map<std::string, std::vector<std::size_t>> chartLines;
+    // The points of each line of each chart ("x,y x,y ..."), by the
+    // figure's class (transfer, levels).
+    std::map<std::string, std::vector<std::string>> chartLines;
     // The texts of what is missing, by class (transfer, levels).
     std::map<std::string, std::string> missing;
 };
 
 // The rows by library path.
 std::map<std::string, PageRow> pageRows(const std::string& html);
+
+// How many points a line's points hold.
+std::size_t pointCount(const std::string& points);
 
 // The text of the element with that id.
 std::string elementText(const std::string& html, const std::string& id);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -12,9 +14,12 @@
 namespace {
 constexpr std::size_t kIntervals = 200;
 
-float rounded(double value, double step) {
-    if (!std::isfinite(value)) return std::numeric_limits<float>::quiet_NaN();
-    return static_cast<float>(std::round(value / step) * step);
+// The value to 4 significant digits, as the cache writes it, so that a
+// picture drawn from the cache is the one drawn first.
+float rounded(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    return std::strtof(text, nullptr);
 }
 
 // The level in dB of the frames [from, to) of interleaved samples, every
@@ -31,7 +36,7 @@ float levelOf(const std::vector<float>& samples, int channels, long long from, l
     }
     const double power = sum / static_cast<double>((to - from) * channels);
     if (!std::isfinite(power)) return std::numeric_limits<float>::quiet_NaN();
-    return std::max(kSilenceDb, rounded(10.0 * std::log10(power), 0.1));
+    return std::max(kSilenceDb, rounded(10.0 * std::log10(power)));
 }
 
 PictureLine levelLine(std::string name, const std::vector<float>& samples, int channels,
@@ -60,7 +65,7 @@ std::vector<PictureLine> transferOf(const std::string& path) {
             line.name = output.at("name").get<std::string>();
             for (std::size_t k = 0; k <= kIntervals; ++k) {
                 const nlohmann::json& value = y.at(k * (y.size() - 1) / kIntervals);
-                line.y.push_back(value.is_number() ? rounded(value.get<double>(), 1e-4)
+                line.y.push_back(value.is_number() ? rounded(value.get<double>())
                                                    : std::numeric_limits<float>::quiet_NaN());
             }
         }
