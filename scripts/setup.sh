@@ -12,7 +12,7 @@ packages=(
     g++-multilib g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 wine32:i386
     qemu-user-static qemu-system-x86 busybox-static
-    dpf-plugins-vst zam-plugins zynaddsubfx-vst amsynth libbenchmark-dev:i386
+    dpf-plugins-vst zam-plugins zynaddsubfx-vst amsynth libbenchmark-dev:i386 chromium
 )
 
 # Libraries for the 32-bit targets and 32-bit wine come from Debian's i386

@@ -1,8 +1,10 @@
-// fxhost curve draws the measured transfer curve with labelled axes.
+// fxhost curve draws the measured transfer curve with labelled axes, or
+// writes its points as JSON.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "tests/fxhost/fxhostrun.h"
 
@@ -34,5 +36,28 @@ TEST(CurveTest, DrawsTheMeasuredCurveWithLabelledAxes) {
     EXPECT_NE(svg.find(">0.02</text>"), std::string::npos);
     EXPECT_NE(svg.find(">-0.02</text>"), std::string::npos);
     EXPECT_EQ(std::count(curves[0].begin(), curves[0].end(), ','), 1001);
+}
+
+TEST(CurveTest, WritesThePointsAsJsonForAJsonFile) {
+    const ScratchFolder folder;
+    const std::string out = folder.file("curve.json");
+    const FxhostRun run = runFxhost({"curve", CLIPFX_PATH, out, "--param", "0=0.4"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json points = nlohmann::json::parse(contents(out));
+    EXPECT_EQ(points["format"], "fxhost-curve");
+    EXPECT_EQ(points["settings"], "Pre Clip = 0.4, Clip Val = 0.1, Post Cli = 0.1");
+    const nlohmann::json& x = points["x"];
+    ASSERT_EQ(x.size(), 1001u);
+    EXPECT_EQ(x[0], -1.0);
+    EXPECT_EQ(x[500], 0.0);
+    EXPECT_EQ(x[1000], 1.0);
+    // The curve the SVG draws: both channels alike, peaking at 0.015.
+    ASSERT_EQ(points["outputs"].size(), 1u);
+    EXPECT_EQ(points["outputs"][0]["name"], "outputs 1, 2");
+    const nlohmann::json& y = points["outputs"][0]["y"];
+    ASSERT_EQ(y.size(), 1001u);
+    EXPECT_EQ(y[500], 0.0);
+    EXPECT_NEAR(y[1000].get<double>(), 0.015, 1e-6);
+    EXPECT_NEAR(y[0].get<double>(), -0.015, 1e-6);
 }
 } // namespace

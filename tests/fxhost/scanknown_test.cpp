@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <pugixml.hpp>
 
 #include "tests/fxhost/scanfolder.h"
@@ -55,12 +56,16 @@ TEST_F(ScanKnownTest, OnlyFaultsNotListedFailTheScan) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listed);
         const FxhostRun run =
-            scan(c.listed, {"--json", folder.file("scan.json"), "--junit", folder.file("s.xml")});
+            scan(c.listed, {"--json", folder.file("scan.json"), "--junit", folder.file("s.xml"),
+                            "--html", folder.file("s.html")});
         EXPECT_EQ(run.status, c.status) << run.out << run.err;
         const auto table = scanTable(run.out);
         const auto reported = reportedPlugins(readJsonFile(folder.file("scan.json")));
         pugi::xml_document junit;
         ASSERT_TRUE(junit.load_file(folder.file("s.xml").c_str()));
+        std::ifstream pageFile(folder.file("s.html"));
+        const std::string page((std::istreambuf_iterator<char>(pageFile)),
+                               std::istreambuf_iterator<char>());
         for (const std::string name : {"wrongmagic.so", "longtext.so"}) {
             SCOPED_TRACE(name);
             const std::string path = folder.file("plugins/" + name);
@@ -72,6 +77,10 @@ TEST_F(ScanKnownTest, OnlyFaultsNotListedFailTheScan) {
                 junit.child("testsuites")
                     .find_child_by_attribute("testsuite", "name", ("fxhost check " + path).c_str());
             EXPECT_EQ(suite.attribute("failures").as_int(), known ? 0 : 1);
+            const std::string pageRow = page.substr(page.find(path));
+            EXPECT_EQ(pageRow.find("<td class='verdict'>KNOWN</td>") <
+                          pageRow.find("<td class='verdict'>FAIL</td>"),
+                      known);
             const bool calls = run.out.find("known fault of " + path) != std::string::npos;
             EXPECT_EQ(calls, known) << run.out;
         }

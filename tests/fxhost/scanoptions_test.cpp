@@ -1,7 +1,7 @@
 // fxhost scan's command line and where it looks: a wrong command line is a
-// usage error before anything runs, a cache that cannot be written or a path
-// that does not exist is an error, and without a path it searches VST_PATH's
-// folders and keeps its cache in the user's cache folder.
+// usage error before anything runs, a cache or page that cannot be written
+// or a path that does not exist is an error, and without a path it searches
+// VST_PATH's folders and keeps its cache in the user's cache folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,10 +34,19 @@ TEST(ScanOptionsTest, AnUnwritableCacheOrAMissingPathIsAnError) {
     const ScratchFolder folder;
     placeLibrary(folder, "plugins/clipfx.so", CLIPFX_PATH);
     placeLibrary(folder, "file", "");
-    const FxhostRun unwritable = runFxhost({"scan", folder.file("plugins"), "--cache",
-                                            folder.file("file/scan.json"), "--only", "record"});
-    EXPECT_EQ(unwritable.status, 4) << unwritable.out << unwritable.err;
-    EXPECT_EQ(unwritable.out, "");
+    // A cache, or a page, in a folder that is a file: nothing runs.
+    const std::vector<std::vector<std::string>> unwritables{
+        {"--cache", folder.file("file/scan.json")},
+        {"--cache", folder.file("scan.json"), "--html", folder.file("file/page.html")},
+    };
+    for (const std::vector<std::string>& options : unwritables) {
+        SCOPED_TRACE(options.back());
+        std::vector<std::string> arguments{"scan", folder.file("plugins"), "--only", "record"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const FxhostRun unwritable = runFxhost(arguments);
+        EXPECT_EQ(unwritable.status, 4) << unwritable.out << unwritable.err;
+        EXPECT_EQ(unwritable.out, "");
+    }
 
     const FxhostRun missing = runFxhost({"scan", folder.file("plugins"), folder.file("nothing"),
                                          "--cache", folder.file("scan.json"), "--only", "record"});

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "fxhost/audio/svgplot.h"
 #include "fxhost/cli/outputfile.h"
@@ -69,6 +70,23 @@ Plot measure(const CurveOptions& options) {
     plot.yLabel = "output";
     return plot;
 }
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The measured points, for a program to draw them its own way.
+std::string pointsJson(const Plot& plot) {
+    using Json = nlohmann::ordered_json;
+    Json outputs = Json::array();
+    for (std::size_t c = 0; c < plot.curves.size(); ++c) {
+        outputs.push_back({{"name", plot.curveNames[c]}, {"y", plot.curves[c]}});
+    }
+    const Json document = {{"format", "fxhost-curve"},  {"version", 1}, {"title", plot.title},
+                           {"settings", plot.subtitle}, {"x", plot.x},  {"outputs", outputs}};
+    return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
 } // namespace
 
 void curve(const CurveOptions& options) {
@@ -76,7 +94,7 @@ void curve(const CurveOptions& options) {
     OutputFile output(options.output);
     {
         std::ofstream file(output.temporaryPath(), std::ios::binary | std::ios::trunc);
-        file << svgPlot(plot);
+        file << (endsWith(options.output, ".json") ? pointsJson(plot) : svgPlot(plot));
         file.close();
         if (!file) throw HostError("cannot write " + options.output);
     }

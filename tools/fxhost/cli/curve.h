@@ -1,5 +1,6 @@
 // fxhost curve: the effect's transfer curve, output against input from -1 to
-// +1, measured through the record and drawn as an SVG file.
+// +1, measured through the record and drawn as an SVG file, or its points
+// written as JSON for an output file named *.json.
 #pragma once
 
 #include <string>

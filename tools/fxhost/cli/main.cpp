@@ -185,7 +185,11 @@ int main(int argc, char** argv) {
     CLI::App* curveCommand = app.add_subcommand(
         "curve", "draw the effect's transfer curve, output against input from -1 to +1, as SVG");
     curveCommand->add_option("PLUGIN", curveOptions.plugin, kPluginHelp)->required();
-    curveCommand->add_option("OUT", curveOptions.output, "the SVG file to write")->required();
+    curveCommand
+        ->add_option("OUT", curveOptions.output,
+                     "the SVG file to write; a name ending in .json gets the measured points "
+                     "as JSON instead")
+        ->required();
     addParameterOption(curveCommand, curveParameters);
     addLoadTimeoutOption(curveCommand, curveOptions.loadTimeout);
 

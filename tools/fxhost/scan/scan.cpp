@@ -58,12 +58,20 @@ struct Waiting {
     // The library's content hash, with ":ID" after it for a shell's plug-in.
     std::string key;
     bool wasBlocked;
+    // Its verdict is cached; its pictures for the page are not.
+    bool picturesOnly = false;
 };
 
 struct Running {
     Waiting plugin;
     std::unique_ptr<ScanJob> job;
 };
+
+// Whether the verdict is a shell library's list of plug-ins, each to be
+// judged in its place: one named at path without an ID.
+bool standsForShell(const ScannedPlugin& plugin, const std::string& path) {
+    return !plugin.shellPlugins.empty() && pluginAddress(path).shellId == 0;
+}
 
 std::string blockNote(const BlockedLibrary& blocked) {
     return "blocked: " + blocked.why + " on " + blocked.date + " (" + blocked.detail + ")";
@@ -82,6 +90,7 @@ public:
         setup.checkOptions = checkOptionWords(options.check);
         setup.workFolder = workFolder;
         setup.pluginTimeoutSeconds = options.pluginTimeoutSeconds;
+        setup.pictures = !options.html.empty();
         cache.save();
     }
 
@@ -115,9 +124,8 @@ public:
             while (!waiting.empty() && running.size() < jobs) {
                 Waiting next = std::move(waiting.front());
                 waiting.pop_front();
-                const ScannedPlugin& plugin = results[next.index];
-                auto job = std::make_unique<ScanJob>(setup, plugin.path, plugin.target, next.index);
-                progress.checking(plugin.path);
+                auto job = startJob(next);
+                progress.checking(results[next.index].path);
                 running.push_back({std::move(next), std::move(job)});
             }
             std::this_thread::sleep_for(kPollInterval);
@@ -165,6 +173,19 @@ private:
             return;
         }
         const ScannedPlugin* cached = options.rescan ? nullptr : cache.find(key);
+        // Every cached verdict but NONE came from a check: with --html, one
+        // cached without pictures gets them, but no new check.
+        const bool needsPictures = cached && !blocked && setup.pictures && !cached->pictures &&
+                                   cached->verdict != Verdict::none &&
+                                   !standsForShell(*cached, results[index].path);
+        if (needsPictures && checking.insert(key).second) {
+            waiting.push_back({index, key, false, true});
+            return;
+        }
+        if (needsPictures) {
+            sameContent.emplace(key, index);
+            return;
+        }
         if (cached && !blocked) {
             give(index, key, *cached, progress);
             return;
@@ -190,7 +211,7 @@ private:
     // other plug-in is done.
     void settled(std::size_t index, const std::string& key, bool checked, ScanProgress& progress) {
         const ScannedPlugin& plugin = results[index];
-        if (!plugin.shellPlugins.empty() && pluginAddress(plugin.path).shellId == 0) {
+        if (standsForShell(plugin, plugin.path)) {
             expand(index, key, progress);
         } else {
             progress.finished(plugin, checked);
@@ -211,6 +232,16 @@ private:
         }
     }
 
+    std::unique_ptr<ScanJob> startJob(const Waiting& next) {
+        const ScannedPlugin& plugin = results[next.index];
+        if (!next.picturesOnly) {
+            return std::make_unique<ScanJob>(setup, plugin.path, plugin.target, next.index);
+        }
+        ScannedPlugin known = *cache.find(next.key);
+        known.path = plugin.path;
+        return std::make_unique<ScanJob>(setup, std::move(known), next.index);
+    }
+
     // Keeps a checked plug-in's verdict: in the blocklist when its load
     // crashed or hung, else in the cache when it lasts; then gives it to the
     // plug-ins of the same content that waited for it.
@@ -227,6 +258,7 @@ private:
         }
         if (outcome.lasting) cache.store(done.key, outcome.plugin);
         results[done.index] = std::move(outcome.plugin);
+        results[done.index].cached = done.picturesOnly;
         checking.erase(done.key);
         judgedNow[done.key] = done.index;
         settled(done.index, done.key, true, progress);
@@ -308,7 +340,7 @@ int scan(const ScanOptions& options) {
     if (error) throw HostError("cannot create " + cacheFolder.string() + ": " + error.message());
     const KnownFaults known =
         options.knownFaults.empty() ? KnownFaults() : KnownFaults(options.knownFaults);
-    ScanReportFiles reportFiles(options.reports);
+    ScanReportFiles reportFiles(options.reports, options.html);
 
     const bool defaults = options.paths.empty();
     const FoundLibraries found = findLibraries(

@@ -35,6 +35,9 @@ struct ScanOptions {
     // none.
     std::string knownFaults;
     ReportPaths reports;
+    // The page to write, with every plug-in's checks and pictures; empty for
+    // none.
+    std::string html;
     // fxhost's command line, for the reports.
     std::vector<std::string> arguments;
 };

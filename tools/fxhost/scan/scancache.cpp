@@ -1,6 +1,7 @@
 #include "fxhost/scan/scancache.h"
 
 #include "fxhost/scan/jsonfile.h"
+#include "fxhost/scan/picturesjson.h"
 #include "fxhost/scan/scanjson.h"
 
 namespace {
@@ -12,8 +13,10 @@ ScanCache::ScanCache(std::string path, std::string key)
     : path(std::move(path)), key(std::move(key)) {
     try {
         for (const nlohmann::json& entry : readLibraries(this->path, kFormat, kVersion)) {
-            entries[entry.at("hash").get<std::string>()] = {entry.at("key").get<std::string>(),
-                                                            scannedPluginOf(entry.at("plugin"))};
+            Entry& kept = entries[entry.at("hash").get<std::string>()];
+            kept = {entry.at("key").get<std::string>(), scannedPluginOf(entry.at("plugin"))};
+            const nlohmann::json& pictures = entry.at("pictures");
+            if (!pictures.is_null()) kept.plugin.pictures = picturesOf(pictures);
         }
     } catch (const nlohmann::json::exception&) {
         entries.clear();
@@ -32,15 +35,19 @@ std::optional<double> ScanCache::lastSeconds(const std::string& hash) const {
 }
 
 void ScanCache::store(const std::string& hash, const ScannedPlugin& plugin) {
-    entries[hash] = {key, plugin};
+    Entry& entry = entries[hash] = {key, plugin};
+    if (entry.plugin.pictures && entry.plugin.pictures->stopped) entry.plugin.pictures.reset();
     save();
 }
 
 void ScanCache::save() const {
     nlohmann::ordered_json libraries = nlohmann::ordered_json::array();
     for (const auto& [hash, entry] : entries) {
-        libraries.push_back(
-            {{"hash", hash}, {"key", entry.key}, {"plugin", scannedPluginJson(entry.plugin)}});
+        const std::optional<Pictures>& pictures = entry.plugin.pictures;
+        libraries.push_back({{"hash", hash},
+                             {"key", entry.key},
+                             {"plugin", scannedPluginJson(entry.plugin)},
+                             {"pictures", pictures ? picturesJson(*pictures) : nullptr}});
     }
     writeLibraries(path, kFormat, kVersion, libraries);
 }

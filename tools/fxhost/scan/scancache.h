@@ -20,8 +20,9 @@ public:
     const ScannedPlugin* find(const std::string& hash) const;
     // How long the library's check took when last run, under any key.
     std::optional<double> lastSeconds(const std::string& hash) const;
-    // Keeps the verdict for the hash and rewrites the file; throws HostError
-    // when it cannot be written.
+    // Keeps the verdict for the hash, and its pictures unless the time limit
+    // stopped them, and rewrites the file; throws HostError when it cannot
+    // be written.
     void store(const std::string& hash, const ScannedPlugin& plugin);
     // Writes the file as it is (a scan finds out first that it can).
     void save() const;

@@ -53,6 +53,12 @@ ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
         ->add_option("--json", options.reports.json,
                      "write a JSON report to FILE: every library with its verdict and checks")
         ->type_name("FILE");
+    command
+        ->add_option("--html", options.html,
+                     "write a page to FILE that any browser opens: every library with its "
+                     "verdict, checks and reproduce commands, its transfer curve and the levels "
+                     "of its demo render, filters for FAIL and WARN")
+        ->type_name("FILE");
 }
 
 int ScanCommand::run(const std::vector<std::string>& probeFolders) {

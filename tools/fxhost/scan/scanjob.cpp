@@ -1,38 +1,21 @@
 #include "fxhost/scan/scanjob.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "fxhost/cli/exitstatus.h"
 #include "fxhost/scan/jsonfile.h"
+#include "fxhost/scan/lastline.h"
 #include "fxhost/scan/scanjson.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// The most of the plug-in's output a scan keeps per check, and of what
-// fxhost check printed.
+// The most of the plug-in's output a scan keeps per check.
 constexpr std::size_t kKeptOutput = 4096;
 
 std::string absolutePath(const std::string& path) {
     return fs::absolute(path).lexically_normal().string();
-}
-
-// The last line fxhost check printed, without "fxhost: " before it; read
-// from the end of the file only.
-std::string lastLine(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
-    const std::streamoff from = std::max<std::streamoff>(0, size - kKeptOutput);
-    std::string text(static_cast<std::size_t>(size - from), '\0');
-    file.seekg(from);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    text.erase(0, text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-    const std::string prefix = "fxhost: ";
-    return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
 }
 
 // The text at key, empty when it is missing or null.
@@ -101,7 +84,7 @@ const char* loadFaultText(LoadFailure failure) noexcept {
 
 ScanJob::ScanJob(const ScanJobSetup& setup, std::string library, std::string target,
                  std::size_t number)
-    : path(std::move(library)), target(std::move(target)),
+    : setup(setup), number(number), path(std::move(library)), target(std::move(target)),
       report(setup.workFolder + "/" + std::to_string(number) + ".json"),
       output(setup.workFolder + "/" + std::to_string(number) + ".out"),
       limitSeconds(setup.pluginTimeoutSeconds), start(std::chrono::steady_clock::now()) {
@@ -111,6 +94,15 @@ ScanJob::ScanJob(const ScanJobSetup& setup, std::string library, std::string tar
     child = std::make_unique<ChildProcess>(words, output);
 }
 
+ScanJob::ScanJob(const ScanJobSetup& setup, ScannedPlugin known, std::size_t number)
+    : setup(setup), number(number), path(known.path), target(known.target),
+      limitSeconds(setup.pluginTimeoutSeconds), start(std::chrono::steady_clock::now()) {
+    concluded.emplace();
+    concluded->plugin = std::move(known);
+    concluded->lasting = true;
+    startPictures();
+}
+
 ScanJob::~ScanJob() {
     child.reset();
     std::remove(report.c_str());
@@ -118,6 +110,30 @@ ScanJob::~ScanJob() {
 }
 
 bool ScanJob::finished() {
+    if (!concluded) {
+        if (!checkFinished()) return false;
+        concluded = checkOutcome();
+        const int status = child->status();
+        if (setup.pictures && !overran && (status == kExitDone || status == kExitCheckFailed) &&
+            concluded->plugin.verdict != Verdict::error) {
+            startPictures();
+        }
+    }
+    if (pictures) {
+        if (!pictures->finished()) return false;
+        concluded->plugin.pictures = pictures->pictures();
+        pictures.reset();
+    }
+    return true;
+}
+
+void ScanJob::startPictures() {
+    pictures = std::make_unique<PictureJob>(setup.fxhost, absolutePath(path),
+                                            setup.workFolder + "/" + std::to_string(number),
+                                            start + std::chrono::seconds(limitSeconds));
+}
+
+bool ScanJob::checkFinished() {
     if (child->ended()) {
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return true;
@@ -131,7 +147,7 @@ bool ScanJob::finished() {
     return true;
 }
 
-ScanOutcome ScanJob::outcome() const {
+ScanOutcome ScanJob::checkOutcome() const {
     ScanOutcome result;
     ScannedPlugin& plugin = result.plugin;
     plugin.path = path;

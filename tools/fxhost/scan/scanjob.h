@@ -1,6 +1,7 @@
 // One library judged by a scan: fxhost check run on it as a child process,
 // with its JSON report, stopped when it overruns the time limit for a
-// plug-in, and its outcome read back.
+// plug-in, and its outcome read back; then, for scan's page, its pictures
+// within the same limit.
 #pragma once
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "fxhost/client/loadfailure.h"
 #include "fxhost/scan/childprocess.h"
+#include "fxhost/scan/picturejob.h"
 #include "fxhost/scan/scannedplugin.h"
 
 // What every job of a scan shares.
@@ -22,6 +24,8 @@ struct ScanJobSetup {
     // Where the jobs keep their reports and outputs.
     std::string workFolder;
     unsigned pluginTimeoutSeconds = 600;
+    // Whether a plug-in that got a verdict from its check gets its pictures.
+    bool pictures = false;
 };
 
 struct ScanOutcome {
@@ -45,22 +49,33 @@ const char* loadFaultText(LoadFailure failure) noexcept;
 class ScanJob {
 public:
     // Starts the check of library, whose target is known; number names its
-    // files in the work folder.
+    // files in the work folder. setup must outlive the job.
     ScanJob(const ScanJobSetup& setup, std::string library, std::string target, std::size_t number);
+    // Gathers only the pictures of a plug-in whose verdict is known.
+    ScanJob(const ScanJobSetup& setup, ScannedPlugin known, std::size_t number);
     ~ScanJob();
     ScanJob(const ScanJob&) = delete;
     ScanJob& operator=(const ScanJob&) = delete;
 
     const std::string& library() const noexcept { return path; }
-    // Whether the check has ended, or was stopped now as it ran past the
-    // time limit.
+    // Whether the check, and the pictures, have ended, or were stopped now
+    // as they ran past the time limit.
     bool finished();
     // How it ended; once finished.
-    ScanOutcome outcome() const;
+    ScanOutcome outcome() const { return *concluded; }
 
 private:
+    // The check's part.
+    bool checkFinished();
+    ScanOutcome checkOutcome() const;
+    void startPictures();
+
+    // The scan's, which outlives its jobs.
+    const ScanJobSetup& setup;
+    std::size_t number;
     std::string path;
     std::string target;
+    // The check's files; none for a job of pictures only.
     std::string report;
     std::string output;
     unsigned limitSeconds;
@@ -68,4 +83,6 @@ private:
     double seconds = 0.0;
     bool overran = false;
     std::unique_ptr<ChildProcess> child;
+    std::optional<ScanOutcome> concluded;
+    std::unique_ptr<PictureJob> pictures;
 };

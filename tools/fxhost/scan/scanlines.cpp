@@ -5,14 +5,6 @@
 #include <filesystem>
 
 namespace {
-std::string secondsText(const ScannedPlugin& plugin) {
-    if (plugin.blocked) return "blocked";
-    if (plugin.cached) return "cached";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", plugin.seconds);
-    return text;
-}
-
 std::string orDash(const std::string& text) { return text.empty() ? "-" : text; }
 
 std::string timeText(double seconds) {
@@ -20,6 +12,14 @@ std::string timeText(double seconds) {
     return std::to_string(static_cast<int>(seconds / 60 + 0.5)) + " min";
 }
 } // namespace
+
+std::string secondsText(const ScannedPlugin& plugin) {
+    if (plugin.blocked) return "blocked";
+    if (plugin.cached) return "cached";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", plugin.seconds);
+    return text;
+}
 
 std::string finishedLine(const ScannedPlugin& plugin) {
     std::string line =
@@ -60,15 +60,33 @@ void ScanProgress::checking(const std::string& library) {
     std::fflush(stderr);
 }
 
+std::string countsLine(const std::vector<ScannedPlugin>& plugins) {
+    std::array<int, 5> counts{};
+    int cached = 0;
+    int blocked = 0;
+    int known = 0;
+    for (const ScannedPlugin& plugin : plugins) {
+        ++counts[static_cast<std::size_t>(plugin.verdict)];
+        cached += plugin.cached;
+        blocked += plugin.blocked;
+        known += plugin.knownFault;
+    }
+    const auto count = [](int number) { return std::to_string(number); };
+    return std::to_string(plugins.size()) + " libraries: " + count(counts[0]) + " passed, " +
+           count(counts[1]) + " warned, " + count(counts[2]) + " failed" +
+           (known ? " (" + count(known) + " by known faults only)" : "") + ", " + count(counts[3]) +
+           " not plug-ins, " + count(counts[4]) + " not judged (" + count(cached) + " cached, " +
+           count(blocked) + " blocked)";
+}
+
 void printScanTable(std::FILE* out, const std::vector<ScannedPlugin>& plugins) {
     using Row = std::array<std::string, 7>;
     std::vector<Row> rows{
         {"library", "effect", "vendor", "target", "verdict", "seconds", "first FAIL"}};
     for (const ScannedPlugin& plugin : plugins) {
         rows.push_back({plugin.path, orDash(plugin.effect), orDash(plugin.vendor),
-                        orDash(plugin.target),
-                        plugin.knownFault ? "KNOWN" : verdictText(plugin.verdict),
-                        secondsText(plugin), orDash(plugin.note)});
+                        orDash(plugin.target), shownVerdict(plugin), secondsText(plugin),
+                        orDash(plugin.note)});
     }
     std::array<std::size_t, 7> widths{};
     for (const Row& row : rows) {
@@ -82,21 +100,6 @@ void printScanTable(std::FILE* out, const std::vector<ScannedPlugin>& plugins) {
         line += row.back();
         std::fprintf(out, "%s\n", line.c_str());
     }
-    std::array<int, 5> counts{};
-    int cached = 0;
-    int blocked = 0;
-    int known = 0;
-    for (const ScannedPlugin& plugin : plugins) {
-        ++counts[static_cast<std::size_t>(plugin.verdict)];
-        cached += plugin.cached;
-        blocked += plugin.blocked;
-        known += plugin.knownFault;
-    }
-    std::fprintf(out,
-                 "%zu libraries: %d passed, %d warned, %d failed%s, %d not plug-ins, %d not "
-                 "judged (%d cached, %d blocked)\n",
-                 plugins.size(), counts[0], counts[1], counts[2],
-                 known ? (" (" + std::to_string(known) + " by known faults only)").c_str() : "",
-                 counts[3], counts[4], cached, blocked);
+    std::fprintf(out, "%s\n", countsLine(plugins).c_str());
     std::fflush(out);
 }

@@ -10,6 +10,14 @@
 
 #include "fxhost/scan/scannedplugin.h"
 
+// The seconds its check took, "1.3 s", or "cached" or "blocked".
+std::string secondsText(const ScannedPlugin& plugin);
+
+// "3 libraries: 1 passed, 0 warned, 1 failed, 1 not plug-ins, 0 not judged
+// (1 cached, 0 blocked)", with how many failed by known faults only where
+// any did.
+std::string countsLine(const std::vector<ScannedPlugin>& plugins);
+
 // "FAIL  path  1.3 s  first fail", as a log keeps it.
 std::string finishedLine(const ScannedPlugin& plugin);
 

@@ -22,3 +22,7 @@ std::optional<Verdict> verdictNamed(const std::string& text) {
     }
     return std::nullopt;
 }
+
+const char* shownVerdict(const ScannedPlugin& plugin) noexcept {
+    return plugin.knownFault ? "KNOWN" : verdictText(plugin.verdict);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fxhost/report/report.h"
+#include "fxhost/scan/pictures.h"
 
 // A library's verdict: its checks' worst level, or none at all.
 enum class Verdict {
@@ -48,4 +49,11 @@ struct ScannedPlugin {
     std::vector<ShellEntry> shellPlugins;
     // Every FAIL is one the known faults list for this plug-in.
     bool knownFault = false;
+    // What scan's page draws of it; none where they were not gathered (a
+    // scan without --html, or no verdict from a check).
+    std::optional<Pictures> pictures;
 };
+
+// The verdict as the table and the page show it: "KNOWN" for a plug-in
+// whose every FAIL is known, else verdictText's.
+const char* shownVerdict(const ScannedPlugin& plugin) noexcept;

@@ -5,6 +5,7 @@
 
 #include "fxhost/report/junitreport.h"
 #include "fxhost/report/timestamp.h"
+#include "fxhost/scan/scanhtml.h"
 #include "fxhost/scan/scanjson.h"
 #include "host/hosterror.h"
 
@@ -86,12 +87,15 @@ void writeScanJunit(std::ostream& out, const ScanRun& run) {
     writeJunitSuites(out, "fxhost scan", suites, run.seconds);
 }
 
-ScanReportFiles::ScanReportFiles(const ReportPaths& wanted) : paths(wanted) {
+ScanReportFiles::ScanReportFiles(const ReportPaths& wanted, std::string html)
+    : paths(wanted), htmlPath(std::move(html)) {
     if (!paths.junit.empty()) junit.emplace(paths.junit);
     if (!paths.json.empty()) json.emplace(paths.json);
+    if (!htmlPath.empty()) this->html.emplace(htmlPath);
 }
 
 void ScanReportFiles::write(const ScanRun& run) {
     if (junit) writeFile(*junit, paths.junit, run, writeScanJunit);
     if (json) writeFile(*json, paths.json, run, writeScanJson);
+    if (html) writeFile(*html, htmlPath, run, writeScanHtml);
 }

@@ -1,6 +1,6 @@
 // The reports of a scan: JSON (every library with its verdict and checks,
-// a layout of its own that docs/reports.md documents) and JUnit (a test
-// suite per plug-in, a test case per check).
+// a layout of its own that docs/reports.md documents), JUnit (a test suite
+// per plug-in, a test case per check) and the page (scanhtml.h).
 #pragma once
 
 #include <chrono>
@@ -34,8 +34,9 @@ void writeScanJunit(std::ostream& out, const ScanRun& run);
 class ScanReportFiles {
 public:
     // Creates the files under temporary names, so that a report that cannot
-    // be written stops the scan before it starts (HostError).
-    explicit ScanReportFiles(const ReportPaths& paths);
+    // be written stops the scan before it starts (HostError); html: the
+    // page's path, empty for none.
+    ScanReportFiles(const ReportPaths& paths, std::string html);
     // Writes each report asked for and moves it into place.
     void write(const ScanRun& run);
 
@@ -43,4 +44,6 @@ private:
     ReportPaths paths;
     std::optional<OutputFile> junit;
     std::optional<OutputFile> json;
+    std::string htmlPath;
+    std::optional<OutputFile> html;
 };

@@ -1,0 +1,270 @@
+// fxhost scan --html: the page as headless Chromium lays it out shows every
+// library with the verdict of the JSON report, its checks with their
+// reproduce commands and its pictures (or why one is missing, without a
+// change of verdict); the fragment of its address filters it; it fetches
+// nothing; and a cached rescan, or the first --html scan after one without,
+// draws the pictures without checking again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include "tests/fxhost/headlessbrowser.h"
+#include "tests/fxhost/scanfolder.h"
+#include "tests/fxhost/scanpage.h"
+
+namespace {
+const std::vector<std::string> kCheckOptions{"--only", "record,texts", "--timeout", "2", "--seed",
+                                             "7",      "-j",           "4"};
+
+enum class Drawn { both, missing, none };
+
+struct Library {
+    std::string name; // in the scanned folder: markup in it must stay text
+    std::string source;
+    std::string verdict;
+    Drawn pictures;
+};
+
+const std::vector<Library>& libraries() {
+    static const std::vector<Library> libraries{
+        {"clip & 'fx' <b>.so", CLIPFX_PATH, "PASS", Drawn::both},
+        {"nullprocess.so", fixturePlugin("fault_nullProcess"), "WARN", Drawn::both},
+        // Its check fails on the record; fxhost curve and render cannot
+        // load it either.
+        {"sub/wrongmagic.so", fixturePlugin("fault_wrongMagic"), "FAIL", Drawn::missing},
+        {"readme.so", "", "NONE", Drawn::none},
+    };
+    return libraries;
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string orDash(const nlohmann::json& text) {
+    return text.is_null() ? "-" : text.get<std::string>();
+}
+
+// Both charts with all their lines drawn, each of about 200 points.
+void expectCharts(const PageRow& row) {
+    ASSERT_EQ(row.chartLines.count("transfer"), 1u);
+    ASSERT_EQ(row.chartLines.count("levels"), 1u);
+    EXPECT_FALSE(row.chartLines.at("transfer").empty());
+    for (const std::string& points : row.chartLines.at("transfer")) {
+        EXPECT_EQ(pointCount(points), 201u);
+    }
+    // The demo signal and the output.
+    EXPECT_EQ(row.chartLines.at("levels").size(), 2u);
+    for (const std::string& points : row.chartLines.at("levels")) {
+        EXPECT_GE(pointCount(points), 150u);
+        EXPECT_LE(pointCount(points), 200u);
+    }
+    EXPECT_TRUE(row.missing.empty());
+}
+
+void expectPictures(const PageRow& row, Drawn drawn) {
+    switch (drawn) {
+    case Drawn::both: expectCharts(row); break;
+    case Drawn::missing:
+        EXPECT_TRUE(row.chartLines.empty());
+        EXPECT_EQ(row.missing.at("transfer")
+                      .rfind("No transfer curve: fxhost curve ended with status 3: ", 0),
+                  0u)
+            << row.missing.at("transfer");
+        EXPECT_EQ(row.missing.at("levels").rfind(
+                      "No demo render: fxhost render ended with status 3: ", 0),
+                  0u)
+            << row.missing.at("levels");
+        break;
+    case Drawn::none:
+        EXPECT_TRUE(row.chartLines.empty());
+        EXPECT_TRUE(row.missing.empty());
+        break;
+    }
+}
+
+class ScanPageTest : public ::testing::Test {
+protected:
+    // One scan serves every test: the page and the report it is held to.
+    static void SetUpTestSuite() {
+        folder = std::make_unique<ScratchFolder>();
+        for (const Library& library : libraries()) {
+            placeLibrary(*folder, "plugins/" + library.name, library.source);
+        }
+        std::vector<std::string> arguments{
+            "scan",   folder->file("plugins"),   "--cache", folder->file("cache/scan.json"),
+            "--html", folder->file("page.html"), "--json",  folder->file("scan.json")};
+        arguments.insert(arguments.end(), kCheckOptions.begin(), kCheckOptions.end());
+        scan = std::make_unique<FxhostRun>(runFxhost(arguments));
+    }
+
+    static void TearDownTestSuite() {
+        scan.reset();
+        folder.reset();
+    }
+
+    static std::string page() { return folder->file("page.html"); }
+    static std::string path(const std::string& name) { return folder->file("plugins/" + name); }
+
+    static std::unique_ptr<ScratchFolder> folder;
+    static std::unique_ptr<FxhostRun> scan;
+    HeadlessBrowser browser;
+};
+
+std::unique_ptr<ScratchFolder> ScanPageTest::folder;
+std::unique_ptr<FxhostRun> ScanPageTest::scan;
+
+TEST_F(ScanPageTest, ShowsEveryLibraryWithTheReportsVerdictItsChecksAndPictures) {
+    ASSERT_EQ(scan->status, 1) << scan->out << scan->err;
+    browser.screenshot(fileUrl(page()), SCREENSHOT_DIR "/scan-page.png", 1280, 2000);
+    const std::string dom = browser.dom(fileUrl(page()));
+    const std::map<std::string, PageRow> rows = pageRows(dom);
+    const auto reported = reportedPlugins(readJsonFile(folder->file("scan.json")));
+    EXPECT_EQ(rows.size(), libraries().size());
+    for (const Library& library : libraries()) {
+        SCOPED_TRACE(library.name);
+        ASSERT_EQ(rows.count(path(library.name)), 1u) << dom;
+        const PageRow& row = rows.at(path(library.name));
+        const nlohmann::json& plugin = reported.at(path(library.name));
+        EXPECT_FALSE(row.hidden);
+        EXPECT_EQ(plugin["verdict"], library.verdict);
+        EXPECT_EQ(row.cells.at("verdict"), library.verdict);
+        EXPECT_EQ(row.cells.at("effect"), orDash(plugin["effect"]));
+        EXPECT_EQ(row.cells.at("target"), orDash(plugin["target"]));
+        EXPECT_EQ(row.cells.at("note"), orDash(plugin["note"]));
+        ASSERT_EQ(row.checks.size(), plugin["checks"].size());
+        for (std::size_t k = 0; k < row.checks.size(); ++k) {
+            const nlohmann::json& check = plugin["checks"][k];
+            EXPECT_EQ(row.checks[k].level, check["level"]);
+            EXPECT_EQ(row.checks[k].name, check["name"]);
+            EXPECT_EQ(row.checks[k].detail, check["detail"]);
+            EXPECT_EQ(row.checks[k].reproduce,
+                      check["reproduce"].is_null() ? "" : check["reproduce"].get<std::string>());
+        }
+        expectPictures(row, library.pictures);
+    }
+    EXPECT_EQ(elementText(dom, "shown"), "4 of 4 shown");
+    EXPECT_NE(elementText(dom, "summary")
+                  .find("4 libraries: 1 passed, 1 warned, 1 failed, 1 not plug-ins, 0 not judged"),
+              std::string::npos)
+        << elementText(dom, "summary");
+}
+
+TEST_F(ScanPageTest, TheFragmentOfItsAddressShowsOnlyFailOrWarn) {
+    struct Filter {
+        const char* fragment;
+        std::set<std::string> shown;
+    };
+    const Filter filters[] = {
+        {"#fail", {"FAIL"}},
+        {"#warn", {"WARN"}},
+        {"#warn,fail", {"FAIL", "WARN"}},
+    };
+    for (const Filter& filter : filters) {
+        SCOPED_TRACE(filter.fragment);
+        const std::string dom = browser.dom(fileUrl(page()) + filter.fragment);
+        const std::map<std::string, PageRow> rows = pageRows(dom);
+        ASSERT_EQ(rows.size(), libraries().size()) << dom;
+        std::size_t shown = 0;
+        for (const auto& [path, row] : rows) {
+            SCOPED_TRACE(path);
+            const bool wanted = filter.shown.count(row.cells.at("verdict")) > 0;
+            EXPECT_EQ(row.hidden, !wanted);
+            shown += wanted ? 1 : 0;
+        }
+        EXPECT_EQ(elementText(dom, "shown"), std::to_string(shown) + " of 4 shown");
+    }
+}
+
+TEST_F(ScanPageTest, FetchesNothing) {
+    const std::string html = contents(page());
+    ASSERT_NE(html.find("<svg"), std::string::npos);
+    for (const char* reference :
+         {"http://", "https://", "src=", "href=", "<link", "@import", "url(", "xmlns"}) {
+        EXPECT_EQ(html.find(reference), std::string::npos) << reference;
+    }
+}
+
+// Scans the clip effect and a library that fails with --html (or without)
+// into page.html and report.json; answers the report's plug-ins.
+std::map<std::string, nlohmann::json> scanFolder(const ScratchFolder& folder, bool html,
+                                                 std::map<std::string, PageRow>& rows) {
+    std::vector<std::string> arguments{"scan",    folder.file("plugins"),
+                                       "--cache", folder.file("cache/scan.json"),
+                                       "--json",  folder.file("report.json")};
+    if (html) arguments.insert(arguments.end(), {"--html", folder.file("page.html")});
+    arguments.insert(arguments.end(), kCheckOptions.begin(), kCheckOptions.end());
+    const FxhostRun run = runFxhost(arguments);
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    if (html) rows = pageRows(contents(folder.file("page.html")));
+    return reportedPlugins(readJsonFile(folder.file("report.json")));
+}
+
+TEST(ScanPageCacheTest, ACachedRescanDrawsThePicturesWithoutCheckingAgain) {
+    const ScratchFolder folder;
+    const Library& clip = libraries()[0];
+    const Library& failing = libraries()[2];
+    for (const Library* library : {&clip, &failing}) {
+        placeLibrary(folder, "plugins/" + library->name, library->source);
+    }
+    std::map<std::string, PageRow> rows;
+    const auto checked = scanFolder(folder, false, rows);
+    // The first scan with --html finds the verdicts without pictures in the
+    // cache and gathers them; the next takes both from the cache, and draws
+    // the same charts.
+    std::map<std::string, PageRow> firstRows;
+    for (const char* scan : {"first with --html", "then cached"}) {
+        SCOPED_TRACE(scan);
+        const auto cached = scanFolder(folder, true, rows);
+        if (firstRows.empty()) firstRows = rows;
+        for (const Library* library : {&clip, &failing}) {
+            SCOPED_TRACE(library->name);
+            const std::string path = folder.file("plugins/" + library->name);
+            const nlohmann::json& plugin = cached.at(path);
+            EXPECT_TRUE(plugin["cached"].get<bool>());
+            EXPECT_EQ(plugin["verdict"], library->verdict);
+            EXPECT_EQ(plugin["seconds"], checked.at(path)["seconds"]);
+            ASSERT_EQ(rows.count(path), 1u);
+            EXPECT_EQ(rows.at(path).cells.at("seconds"), "cached");
+            expectPictures(rows.at(path), library->pictures);
+            EXPECT_EQ(rows.at(path).chartLines, firstRows.at(path).chartLines);
+        }
+    }
+}
+
+TEST(ScanPageTimeTest, PicturesStoppedAtThePluginTimeLimitAreMissingAndNotCached) {
+    const ScratchFolder folder;
+    // Its checks pass; fxhost curve and render hang on it.
+    placeLibrary(folder, "plugins/hangontail.so", fixturePlugin("fault_hangOnTailSize"));
+    std::vector<std::string> arguments{"scan",
+                                       folder.file("plugins"),
+                                       "--cache",
+                                       folder.file("cache/scan.json"),
+                                       "--plugin-timeout",
+                                       "2",
+                                       "--html",
+                                       folder.file("page.html")};
+    arguments.insert(arguments.end(), kCheckOptions.begin(), kCheckOptions.end());
+    const FxhostRun run = runFxhost(arguments);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const auto rows = pageRows(contents(folder.file("page.html")));
+    const PageRow& row = rows.at(folder.file("plugins/hangontail.so"));
+    EXPECT_EQ(row.cells.at("verdict"), "PASS");
+    EXPECT_TRUE(row.chartLines.empty());
+    EXPECT_EQ(row.missing.size(), 2u);
+    for (const auto& [kind, text] : row.missing) {
+        EXPECT_NE(text.find("stopped at the plug-in's time limit (--plugin-timeout)"),
+                  std::string::npos)
+            << text;
+    }
+    const nlohmann::json cache = readJsonFile(folder.file("cache/scan.json"));
+    ASSERT_EQ(cache["libraries"].size(), 1u);
+    EXPECT_EQ(cache["libraries"][0]["plugin"]["verdict"], "PASS");
+    EXPECT_TRUE(cache["libraries"][0]["pictures"].is_null());
+}
+} // namespace

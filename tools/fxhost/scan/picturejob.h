@@ -1,0 +1,53 @@
+// Gathering a plug-in's pictures for scan's page: fxhost curve (its points
+// as JSON) and then fxhost render of the demo signal, each a child process,
+// so that a plug-in that crashes or hangs meanwhile takes nothing down. Both
+// end by a deadline, the time left of the plug-in's limit. A picture that
+// cannot be made says why; it never changes the verdict.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fxhost/scan/childprocess.h"
+#include "fxhost/scan/pictures.h"
+
+class PictureJob {
+public:
+    // Starts with the curve of plugin (an absolute path); fxhost: its path
+    // and the options before its command; stem: the start of the paths of
+    // its files.
+    PictureJob(std::vector<std::string> fxhost, std::string plugin, std::string stem,
+               std::chrono::steady_clock::time_point deadline);
+    // Stops a child still running and removes the files.
+    ~PictureJob();
+    PictureJob(const PictureJob&) = delete;
+    PictureJob& operator=(const PictureJob&) = delete;
+
+    // Whether both pictures are made or missing; starts the render when the
+    // curve is done, stops a child at the deadline.
+    bool finished();
+    // What was made, and why what is missing is; once finished.
+    const Pictures& pictures() const noexcept { return made; }
+
+private:
+    enum class Step { curve, render, done };
+    static Step next(Step step);
+    // Starts the child of this step; a step whose child cannot start is
+    // missing, and the next is started.
+    void start();
+    // Reads what the child wrote, or notes why it is missing.
+    void conclude();
+    std::string& missing();
+
+    std::vector<std::string> fxhost;
+    std::string plugin;
+    std::string points;
+    std::string render;
+    std::string output;
+    std::chrono::steady_clock::time_point deadline;
+    Step step = Step::curve;
+    std::unique_ptr<ChildProcess> child;
+    Pictures made;
+};
