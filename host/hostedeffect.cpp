@@ -9,6 +9,7 @@
 namespace {
 AEffect* created(const EntryPoint& entry, HostRecorder& recorder, audioMasterCallback callback) {
     if (entry.shellId != 0) recorder.answer(audioMasterCurrentId, entry.shellId);
+    if (entry.observer) recorder.observe(entry.observer);
     const HostRecorder::EntryCall entering(recorder);
     return entry.function(callback);
 }
@@ -16,7 +17,7 @@ AEffect* created(const EntryPoint& entry, HostRecorder& recorder, audioMasterCal
 
 HostedEffect::HostedEffect(const EntryPoint& entry, HostRecorder& recorder,
                            audioMasterCallback callback)
-    : effect(created(entry, recorder, callback)) {
+    : observer(entry.observer), effect(created(entry, recorder, callback)) {
     if (!effect) throw PluginLoadError("the plug-in's entry answered no effect record");
     if (effect->magic != kEffectMagic) {
         char message[80];
@@ -25,12 +26,14 @@ HostedEffect::HostedEffect(const EntryPoint& entry, HostRecorder& recorder,
         throw PluginLoadError(message);
     }
     recorder.attach(effect);
+    if (observer) observer->created(effect, callback != nullptr);
 }
 
 HostedEffect::~HostedEffect() { close(); }
 
 VstIntPtr HostedEffect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                  float opt) const noexcept {
+    if (observer) observer->dispatching(effect, opcode, index, value, ptr, opt);
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
@@ -50,24 +53,41 @@ void HostedEffect::open(float sampleRate, VstInt32 maxBlockSize) const noexcept 
 void HostedEffect::setActive(bool active) const noexcept { dispatch(effMainsChanged, 0, active); }
 
 void HostedEffect::setParameter(VstInt32 index, float value) const noexcept {
+    if (observer) observer->settingParameter(effect, index, value);
     effect->setParameter(effect, index, value);
 }
 
 float HostedEffect::getParameter(VstInt32 index) const noexcept {
+    if (observer) observer->gettingParameter(effect, index);
     return effect->getParameter(effect, index);
 }
 
-void HostedEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames) const noexcept {
+void HostedEffect::observeProcessing(ProcessEntry entry, void* const* inputs, void* const* outputs,
+                                     VstInt32 sampleFrames, std::size_t capacity) const noexcept {
+    if (!observer) return;
+    const std::size_t frames = sampleFrames > 0 ? static_cast<std::size_t>(sampleFrames) : 0;
+    observer->processing(effect, entry, inputs, outputs, sampleFrames,
+                         capacity > frames ? capacity : frames);
+}
+
+void HostedEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames,
+                           std::size_t capacity) const noexcept {
+    observeProcessing(ProcessEntry::accumulating, reinterpret_cast<void* const*>(inputs),
+                      reinterpret_cast<void* const*>(outputs), sampleFrames, capacity);
     effect->process(effect, inputs, outputs, sampleFrames);
 }
 
-void HostedEffect::processReplacing(float** inputs, float** outputs,
-                                    VstInt32 sampleFrames) const noexcept {
+void HostedEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames,
+                                    std::size_t capacity) const noexcept {
+    observeProcessing(ProcessEntry::replacing, reinterpret_cast<void* const*>(inputs),
+                      reinterpret_cast<void* const*>(outputs), sampleFrames, capacity);
     effect->processReplacing(effect, inputs, outputs, sampleFrames);
 }
 
-void HostedEffect::processDoubleReplacing(double** inputs, double** outputs,
-                                          VstInt32 sampleFrames) const noexcept {
+void HostedEffect::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames,
+                                          std::size_t capacity) const noexcept {
+    observeProcessing(ProcessEntry::doubleReplacing, reinterpret_cast<void* const*>(inputs),
+                      reinterpret_cast<void* const*>(outputs), sampleFrames, capacity);
     effect->processDoubleReplacing(effect, inputs, outputs, sampleFrames);
 }
 

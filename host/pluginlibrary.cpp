@@ -59,7 +59,8 @@ PluginLibrary::~PluginLibrary() {
 }
 
 PluginLibrary::PluginLibrary(PluginLibrary&& other) noexcept
-    : libraryPath(std::move(other.libraryPath)), shell(other.shell), handle(other.handle) {
+    : libraryPath(std::move(other.libraryPath)), shell(other.shell), watcher(other.watcher),
+      handle(other.handle) {
     other.handle = nullptr;
 }
 
@@ -73,8 +74,8 @@ PluginEntry PluginLibrary::find(const char* name) const noexcept {
 }
 
 EntryPoint PluginLibrary::entry() const {
-    if (PluginEntry found = find("VSTPluginMain")) return {found, shell};
-    if (PluginEntry found = find("main")) return {found, shell};
+    if (PluginEntry found = find("VSTPluginMain")) return {found, shell, watcher};
+    if (PluginEntry found = find("main")) return {found, shell, watcher};
     throw PluginLoadError(libraryPath +
                           " is not a plug-in: it exports neither VSTPluginMain nor main");
 }

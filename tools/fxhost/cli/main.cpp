@@ -212,6 +212,12 @@ int main(int argc, char** argv) {
     CLI::Option* jsonOption = checkCommand->get_option("--json");
     jsonOption->expected(0, 1);
 
+    checkCommand
+        ->add_option("--repro", checkOptions.reproFolder,
+                     "write the calls of each failing check to DIR/NAME.trace, for fxhost replay")
+        ->type_name("DIR")
+        ->excludes("--list");
+
     CompareOptions compareOptions;
     std::string compareTolerance;
     CLI::App* compareCommand = app.add_subcommand(

@@ -1,0 +1,53 @@
+// The trace of a check's calls, written to its file a line at a time and
+// flushed after each, so that it stands when the plug-in crashes mid-call.
+// Input audio goes in once per distinct buffer, each later process call
+// naming it. The writer's own work inside an audio call is not counted by
+// the real-time watch.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "host/callobserver.h"
+
+class TraceWriter : public CallObserver {
+public:
+    // Creates the file and writes the heading; throws HostError when it
+    // cannot be written.
+    TraceWriter(const std::string& path, const std::string& plugin, VstInt32 shellId,
+                const std::string& check);
+
+    void created(const AEffect* record, bool callback) override;
+    void dispatching(const AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                     const void* ptr, float opt) override;
+    void processing(const AEffect* record, ProcessEntry entry, void* const* inputs,
+                    void* const* outputs, VstInt32 frames, std::size_t capacity) override;
+    void settingParameter(const AEffect* record, VstInt32 index, float value) override;
+    void gettingParameter(const AEffect* record, VstInt32 index) override;
+    void answered(const AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                  VstIntPtr answer) override;
+
+private:
+    struct FileCloser {
+        void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+    };
+
+    // The line's name, then the instance and the thread, then values; the
+    // caller holds the lock.
+    void write(const char* name, const AEffect* record, std::vector<std::string> values);
+    // The ID of the samples, written first where they are new; the caller
+    // holds the lock.
+    std::string audioId(const char* kind, std::string bytes);
+
+    std::mutex mutex;
+    std::unique_ptr<std::FILE, FileCloser> file;
+    std::map<const AEffect*, int> instances;
+    std::map<std::thread::id, int> threads;
+    std::unordered_map<std::string, int> audio;
+};
