@@ -351,6 +351,25 @@ CheckResult PluginProbe::check(const std::string& name, const std::vector<probe:
     return withTrace(checkResult(job, outcome, plugin, timeoutSeconds), job, name, traceFolder);
 }
 
+ReplayResult PluginProbe::replay(const std::string& tracePath, unsigned timeoutSeconds) const {
+    const ProbeJob job(program);
+    std::vector<probe::Line> fields = request(job, "replay", plugin);
+    fields.push_back(
+        {probe::kTrace,
+         {job.probePath(std::filesystem::absolute(tracePath).lexically_normal().string())}});
+    const ProbeOutcome outcome = job.runUnguarded(fields, timeoutSeconds);
+    ReplayResult result;
+    const bool ended = outcome.ending == probe::kDone || outcome.ending == probe::kError;
+    const std::vector<probe::Line>& lines =
+        ended ? completedOutcome(job, outcome, plugin, timeoutSeconds) : outcome.lines;
+    for (const probe::Line& line : lines) {
+        if (line.name == probe::kFault) result.faults.push_back({line.value(0), line.value(1)});
+        if (line.name == probe::kGave) result.texts.push_back({line.value(0), line.value(1)});
+    }
+    if (!ended) result.ending = outcome.failure(timeoutSeconds);
+    return result;
+}
+
 void PluginProbe::checks(const std::vector<std::string>& names,
                          const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
                          const std::function<bool(std::size_t index, const CheckResult&)>& report,

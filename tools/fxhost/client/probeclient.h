@@ -131,6 +131,21 @@ struct RenderResult {
 };
 
 // A render's result, or why it failed: a crash, a hang, a refusal.
+// What a replay of a trace showed.
+struct ReplayResult {
+    // Each fault a call left, and each text a text opcode gave, with the
+    // trace's line and call.
+    struct Said {
+        std::string where;
+        std::string what;
+    };
+    std::vector<Said> faults;
+    std::vector<Said> texts;
+    // How the replay ended where it did not end by itself: the crash or the
+    // hang, and at which call.
+    std::string ending;
+};
+
 struct RenderAttempt {
     RenderResult result;
     std::string error; // empty where it rendered
@@ -185,6 +200,10 @@ public:
                 unsigned timeoutSeconds,
                 const std::function<bool(std::size_t index, const CheckResult&)>& report,
                 const std::string& traceFolder = {}) const;
+    // Plays the trace's calls to the plug-in in one probe process without
+    // guards, stopped after timeoutSeconds; throws PluginLoadError when the
+    // plug-in cannot be loaded, HostError when the probe refuses the trace.
+    ReplayResult replay(const std::string& tracePath, unsigned timeoutSeconds) const;
 
 private:
     std::string plugin;

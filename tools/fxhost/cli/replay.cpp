@@ -1,0 +1,31 @@
+#include "fxhost/cli/replay.h"
+
+#include <cstdio>
+
+#include "fxhost/client/probeclient.h"
+#include "fxhost/trace/tracereader.h"
+#include "host/hosterror.h"
+
+bool replay(const ReplayOptions& options) {
+    const trace::Trace read = trace::readTrace(options.trace);
+    if (read.threads > 1) {
+        throw HostError(options.trace + ": the calls come from " + std::to_string(read.threads) +
+                        " threads; fxhost replays the traces of one thread only");
+    }
+    const PluginProbe probe(options.plugin, options.probeFolders);
+    std::printf("replaying %s (check %s, %zu calls) on %s\n", options.trace.c_str(),
+                read.check.c_str(), read.calls.size(), options.plugin.c_str());
+    std::fflush(stdout);
+    const ReplayResult result = probe.replay(options.trace, options.timeoutSeconds);
+    for (const ReplayResult::Said& text : result.texts) {
+        std::printf("text   %s: \"%s\"\n", text.where.c_str(), text.what.c_str());
+    }
+    for (const ReplayResult::Said& fault : result.faults) {
+        std::printf("FAULT  %s: %s\n", fault.where.c_str(), fault.what.c_str());
+    }
+    if (!result.ending.empty()) std::printf("FAULT  %s\n", result.ending.c_str());
+    const bool shown = !result.faults.empty() || !result.ending.empty();
+    std::printf("%s\n", shown ? "the fault shows in the replay" : "the calls ran clean");
+    std::fflush(stdout);
+    return shown;
+}
