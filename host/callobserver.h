@@ -1,8 +1,9 @@
 // What sees the calls a host makes to its effect instances and the answers
 // it gives their calls to the host, as they happen: a trace of them, written
 // so that the calls can be made again. Each call is told before it is made,
-// so that one the plug-in never returns from is told too. Calls may come
-// from several threads at once.
+// so that one the plug-in never returns from is told too, and its return
+// after it, so that where calls of several threads wait for each other
+// shows. Calls may come from several threads at once.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,8 @@ public:
                             void* const* outputs, VstInt32 frames, std::size_t capacity) = 0;
     virtual void settingParameter(const AEffect* record, VstInt32 index, float value) = 0;
     virtual void gettingParameter(const AEffect* record, VstInt32 index) = 0;
+    // The call last told on this thread returned.
+    virtual void returned() = 0;
     // The plug-in called the host, which answered answer; record is null
     // where the call came inside the entry, before the record was known.
     virtual void answered(const AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,

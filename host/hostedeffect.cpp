@@ -33,8 +33,11 @@ HostedEffect::~HostedEffect() { close(); }
 
 VstIntPtr HostedEffect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                  float opt) const noexcept {
-    if (observer) observer->dispatching(effect, opcode, index, value, ptr, opt);
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    if (!observer) return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    observer->dispatching(effect, opcode, index, value, ptr, opt);
+    const VstIntPtr answer = effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    observer->returned();
+    return answer;
 }
 
 std::string HostedEffect::text(VstInt32 opcode, VstInt32 index) const {
@@ -55,11 +58,15 @@ void HostedEffect::setActive(bool active) const noexcept { dispatch(effMainsChan
 void HostedEffect::setParameter(VstInt32 index, float value) const noexcept {
     if (observer) observer->settingParameter(effect, index, value);
     effect->setParameter(effect, index, value);
+    if (observer) observer->returned();
 }
 
 float HostedEffect::getParameter(VstInt32 index) const noexcept {
-    if (observer) observer->gettingParameter(effect, index);
-    return effect->getParameter(effect, index);
+    if (!observer) return effect->getParameter(effect, index);
+    observer->gettingParameter(effect, index);
+    const float value = effect->getParameter(effect, index);
+    observer->returned();
+    return value;
 }
 
 void HostedEffect::observeProcessing(ProcessEntry entry, void* const* inputs, void* const* outputs,
@@ -75,6 +82,7 @@ void HostedEffect::process(float** inputs, float** outputs, VstInt32 sampleFrame
     observeProcessing(ProcessEntry::accumulating, reinterpret_cast<void* const*>(inputs),
                       reinterpret_cast<void* const*>(outputs), sampleFrames, capacity);
     effect->process(effect, inputs, outputs, sampleFrames);
+    if (observer) observer->returned();
 }
 
 void HostedEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames,
@@ -82,6 +90,7 @@ void HostedEffect::processReplacing(float** inputs, float** outputs, VstInt32 sa
     observeProcessing(ProcessEntry::replacing, reinterpret_cast<void* const*>(inputs),
                       reinterpret_cast<void* const*>(outputs), sampleFrames, capacity);
     effect->processReplacing(effect, inputs, outputs, sampleFrames);
+    if (observer) observer->returned();
 }
 
 void HostedEffect::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames,
@@ -89,6 +98,7 @@ void HostedEffect::processDoubleReplacing(double** inputs, double** outputs, Vst
     observeProcessing(ProcessEntry::doubleReplacing, reinterpret_cast<void* const*>(inputs),
                       reinterpret_cast<void* const*>(outputs), sampleFrames, capacity);
     effect->processDoubleReplacing(effect, inputs, outputs, sampleFrames);
+    if (observer) observer->returned();
 }
 
 VstIntPtr HostedEffect::close() noexcept {

@@ -34,7 +34,8 @@ struct FaultCase {
 
 // One fault of each kind a replay shows: a crash, non-finite output, a text
 // left unterminated, an output written past its block, an output left
-// unwritten, an input changed.
+// unwritten, an input changed, a hang; and one that a second thread's calls
+// bring about.
 const FaultCase kFaults[] = {
     {"fault_crashOnVendorSpecific", "opcodes", "opcodes.trace", "crashed: Aborted, at line",
      ": dispatch opcode 50, index 0, instance 0"},
@@ -50,6 +51,9 @@ const FaultCase kFaults[] = {
      ": replacing, block of 1 frames, instance 0"},
     {"fault_changesInput", "processing", "processing.trace", "input 0 was changed",
      ": replacing, block of 1 frames, instance 0"},
+    {"fault_overrunAfterWrite", "hammering", "hammering.trace",
+     "output 0 was written 16128 samples past the block of 256 frames",
+     ": replacing, block of 256 frames, instance 0"},
     {"fault_hangOnTailSize", "opcodes", "opcodes.trace", "did not finish within 2 s, at line",
      ": dispatch opcode 52, index 0, instance 0"},
 };
@@ -123,8 +127,7 @@ const MalformedCase kMalformed[] = {
     {"fxhost-trace 1\nnew 0 0 1\naudio 0 float 000000\n", "3: float samples are 4 bytes each"},
     {"fxhost-trace 1\nnew 0 0 1\nprocess 0 0 replacing 8 4 2\n",
      "3: a block of 8 frames in buffers of 4 samples, to 2 outputs"},
-    {"fxhost-trace 1\nnew 0 0 1\nget 0 0 0\nget 0 1 0\n",
-     " the calls come from 2 threads; fxhost replays the traces of one thread only"},
+    {"fxhost-trace 1\nnew 0 0 1\nafter 1 1\nget 0 1 0\n", "3: call 1 was not made before"},
 };
 
 TEST(ReplayTest, ATraceThatCannotBePlayedIsAnErrorNamingItsLine) {

@@ -4,17 +4,13 @@
 
 #include "fxhost/client/probeclient.h"
 #include "fxhost/trace/tracereader.h"
-#include "host/hosterror.h"
 
 bool replay(const ReplayOptions& options) {
     const trace::Trace read = trace::readTrace(options.trace);
-    if (read.threads > 1) {
-        throw HostError(options.trace + ": the calls come from " + std::to_string(read.threads) +
-                        " threads; fxhost replays the traces of one thread only");
-    }
     const PluginProbe probe(options.plugin, options.probeFolders);
-    std::printf("replaying %s (check %s, %zu calls) on %s\n", options.trace.c_str(),
-                read.check.c_str(), read.calls.size(), options.plugin.c_str());
+    std::printf("replaying %s (check %s, %zu calls from %d %s) on %s\n", options.trace.c_str(),
+                read.check.c_str(), read.calls.size(), read.threads,
+                read.threads == 1 ? "thread" : "threads", options.plugin.c_str());
     std::fflush(stdout);
     const ReplayResult result = probe.replay(options.trace, options.timeoutSeconds);
     for (const ReplayResult::Said& text : result.texts) {

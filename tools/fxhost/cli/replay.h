@@ -17,7 +17,6 @@ struct ReplayOptions {
 };
 
 // Prints what the replay showed; answers whether a fault showed. Throws
-// trace::TraceError for a trace that breaks the format, HostError for one of
-// several threads (which a replay does not play yet), PluginLoadError when
+// trace::TraceError for a trace that breaks the format, PluginLoadError when
 // the plug-in cannot be loaded.
 bool replay(const ReplayOptions& options);

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -74,26 +80,25 @@ public:
     Player(const Trace& trace, const PluginLibrary& library, const ReplayReport& report)
         : trace(trace), entry(library.entry()), report(report) {}
 
+    // Each thread's calls on a thread of its own, the first thread's on the
+    // calling one; every call waits for the calls before it in the trace to
+    // have begun and for the call it is to come after to have returned.
     void play() {
-        for (const TraceCall& call : trace.calls) {
-            const std::string where = describe(call);
-            report.step(where);
-            switch (call.kind) {
-            case TraceCall::Kind::created: create(call); break;
-            case TraceCall::Kind::dispatch: dispatch(call, where); break;
-            case TraceCall::Kind::process: process(call, where); break;
-            case TraceCall::Kind::set: {
-                AEffect* record = recordOf(call);
-                record->setParameter(record, call.index, call.opt);
-                break;
-            }
-            case TraceCall::Kind::get: {
-                AEffect* record = recordOf(call);
-                record->getParameter(record, call.index);
-                break;
-            }
-            }
+        std::map<int, std::vector<std::size_t>> byThread;
+        std::size_t created = 0;
+        for (std::size_t k = 0; k < trace.calls.size(); ++k) {
+            byThread[trace.calls[k].thread].push_back(k);
+            if (trace.calls[k].kind == TraceCall::Kind::created) ++created;
         }
+        instances.resize(created);
+        returned.assign(trace.calls.size(), false);
+        std::vector<std::thread> others;
+        for (auto group = std::next(byThread.begin()); group != byThread.end(); ++group) {
+            others.emplace_back([this, &calls = group->second] { playEach(calls); });
+        }
+        if (!byThread.empty()) playEach(byThread.begin()->second);
+        for (std::thread& other : others) other.join();
+        if (failure) std::rethrow_exception(failure);
     }
 
 private:
@@ -144,7 +149,7 @@ private:
             throw PluginLoadError("the effect record's magic is not 'VstP'");
         }
         instance->recorder.attach(instance->record);
-        instances.push_back(std::move(instance));
+        instances.at(static_cast<std::size_t>(call.instance)) = std::move(instance);
     }
 
     void dispatch(const TraceCall& call, const std::string& where) {
@@ -289,18 +294,73 @@ private:
         }
     }
 
+    void playEach(const std::vector<std::size_t>& calls) {
+        for (std::size_t k : calls) {
+            const TraceCall& call = trace.calls[k];
+            // A call begins once the calls before it began; an entry call
+            // counts as begun once it returned, as the trace wrote it then.
+            const bool entryCall = call.kind == TraceCall::Kind::created;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                turn.wait(lock, [&] {
+                    return failure ||
+                           (begun == k &&
+                            (call.after < 0 || returned[static_cast<std::size_t>(call.after)]));
+                });
+                if (failure) return;
+                if (!entryCall) ++begun;
+            }
+            turn.notify_all();
+            try {
+                make(call);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                failure = std::current_exception();
+                turn.notify_all();
+                return;
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                returned[k] = true;
+                if (entryCall) ++begun;
+            }
+            turn.notify_all();
+        }
+    }
+
+    void make(const TraceCall& call) {
+        const std::string where = describe(call);
+        report.step(where);
+        switch (call.kind) {
+        case TraceCall::Kind::created: create(call); break;
+        case TraceCall::Kind::dispatch: dispatch(call, where); break;
+        case TraceCall::Kind::process: process(call, where); break;
+        case TraceCall::Kind::set: {
+            AEffect* record = recordOf(call);
+            record->setParameter(record, call.index, call.opt);
+            break;
+        }
+        case TraceCall::Kind::get: {
+            AEffect* record = recordOf(call);
+            record->getParameter(record, call.index);
+            break;
+        }
+        }
+    }
+
     const Trace& trace;
     EntryPoint entry;
     const ReplayReport& report;
     std::vector<std::unique_ptr<Instance>> instances;
+    std::mutex mutex;
+    std::condition_variable turn;
+    std::size_t begun = 0;
+    std::vector<bool> returned;
+    std::exception_ptr failure;
 };
 } // namespace
 
 void replay(const Trace& trace, const PluginLibrary& library, const ReplayReport& report) {
-    if (trace.threads > 1) {
-        throw HostError("the trace's calls come from " + std::to_string(trace.threads) +
-                        " threads; replay plays the calls of one thread only");
-    }
     Player(trace, library, report).play();
 }
 

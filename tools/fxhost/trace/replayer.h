@@ -1,6 +1,7 @@
 // Plays a trace's calls to a plug-in as a minimal host does: no guards and
 // no watch, a host callback that answers as the trace recorded, buffers of
-// the sizes the check passed. After each call it looks at what the call
+// the sizes the check passed, the calls of each thread on a thread of its
+// own. After each call it looks at what the call
 // left: a text without its terminator or past its buffer, an output not
 // written through its block, written past it or not finite where the input
 // was, an input changed. A crash or a hang ends the process, which the
@@ -24,9 +25,10 @@ struct ReplayReport {
     std::function<void(const std::string& where, const std::string& text)> gave;
 };
 
-// Plays the calls in order; throws HostError for a trace of several threads
-// or of what a replay cannot pass (events), PluginLoadError when the entry
-// gives no usable record.
+// Plays the calls, each thread's on a thread of its own, in the order the
+// trace began them and each after the call of another thread it waited for;
+// throws HostError for a trace of what a replay cannot pass (events),
+// PluginLoadError when the entry gives no usable record.
 void replay(const Trace& trace, const PluginLibrary& library, const ReplayReport& report);
 
 } // namespace trace

@@ -24,6 +24,8 @@ constexpr const char* kSet = "set";           // I T INDEX BITS: setParameter
 constexpr const char* kGet = "get";           // I T INDEX: getParameter
 constexpr const char* kHost = "host";         // I T OPCODE INDEX VALUE ANSWER: the plug-in
                                               // called the host; I is - inside the entry
+constexpr const char* kAfter = "after";       // T CALL: thread T's next call began after call
+                                              // number CALL (of another thread) returned
 
 // What a dispatch passes through its pointer (KIND DATA...).
 constexpr const char* kNone = "none";                 // a null pointer

@@ -63,6 +63,11 @@ private:
             }
         }
         threads.insert(made.thread);
+        const auto waiting = after.find(made.thread);
+        if (waiting != after.end()) {
+            made.after = waiting->second;
+            after.erase(waiting);
+        }
         return made;
     }
 
@@ -105,6 +110,13 @@ private:
             made.index = whole32(line.value(2));
             if (made.kind == Kind::set) made.opt = probe::floatOfBits(line.value(3));
             result.calls.push_back(std::move(made));
+        } else if (line.name == kAfter) {
+            require(line, 2);
+            const long long call = probe::wholeNumber(line.value(1));
+            if (call < 0 || call >= static_cast<long long>(result.calls.size())) {
+                fail("call " + line.value(1) + " was not made before");
+            }
+            after[static_cast<int>(probe::wholeNumber(line.value(0)))] = call;
         } else if (line.name == kHost) {
             require(line, 6);
             const int instance =
@@ -180,6 +192,8 @@ private:
     int number = 1;
     int instances = 0;
     std::set<int> threads;
+    // The call each thread's next call waits for.
+    std::map<int, long long> after;
     Trace result;
 };
 } // namespace

@@ -22,6 +22,9 @@ struct TraceCall {
     int line = 0;
     int instance = -1;
     int thread = 0;
+    // The call (by its index in Trace::calls) of another thread that had
+    // returned when this one began, and that a replay waits for; -1: none.
+    long long after = -1;
     // created: whether the entry was given a host callback.
     bool callback = true;
     // dispatch: the arguments, and what the pointer passes (traceformat.h's

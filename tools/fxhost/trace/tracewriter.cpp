@@ -73,14 +73,37 @@ TraceWriter::TraceWriter(const std::string& path, const std::string& plugin, Vst
     std::fflush(file.get());
 }
 
-void TraceWriter::write(const char* name, const AEffect* record, std::vector<std::string> values) {
+TraceWriter::Thread& TraceWriter::thread() {
+    const auto found = threads.find(std::this_thread::get_id());
+    if (found != threads.end()) return found->second;
+    Thread made;
+    made.number = static_cast<int>(threads.size());
+    return threads.emplace(std::this_thread::get_id(), made).first->second;
+}
+
+void TraceWriter::write(const char* name, const AEffect* record, std::vector<std::string> values,
+                        bool call) {
     const auto instance = instances.find(record);
-    const auto thread =
-        threads.emplace(std::this_thread::get_id(), static_cast<int>(threads.size())).first;
+    Thread& current = thread();
+    std::string text;
+    if (call) {
+        long long latest = -1;
+        for (std::size_t other = 0; other < lastReturned.size(); ++other) {
+            if (static_cast<int>(other) != current.number && lastReturned[other] > latest) {
+                latest = lastReturned[other];
+            }
+        }
+        if (latest > current.waited) {
+            text = probe::lineText(trace::kAfter,
+                                   {std::to_string(current.number), std::to_string(latest)});
+            current.waited = latest;
+        }
+        current.call = calls++;
+    }
     values.insert(values.begin(),
                   {instance == instances.end() ? "-" : std::to_string(instance->second),
-                   std::to_string(thread->second)});
-    const std::string text = probe::lineText(name, values);
+                   std::to_string(current.number)});
+    text += probe::lineText(name, values);
     std::fwrite(text.data(), 1, text.size(), file.get());
     std::fflush(file.get());
 }
@@ -101,6 +124,8 @@ void TraceWriter::created(const AEffect* record, bool callback) {
     const std::lock_guard<std::mutex> lock(mutex);
     instances[record] = static_cast<int>(instances.size());
     write(trace::kNew, record, {callback ? "1" : "0"});
+    // The entry has returned by now.
+    noteReturn(thread());
 }
 
 void TraceWriter::dispatching(const AEffect* record, VstInt32 opcode, VstInt32 index,
@@ -149,5 +174,18 @@ void TraceWriter::answered(const AEffect* record, VstInt32 opcode, VstInt32 inde
     const std::lock_guard<std::mutex> lock(mutex);
     write(trace::kHost, record,
           {std::to_string(opcode), std::to_string(index), std::to_string(value),
-           std::to_string(answer)});
+           std::to_string(answer)},
+          false);
+}
+
+void TraceWriter::returned() {
+    const rtwatch::Pause pause;
+    const std::lock_guard<std::mutex> lock(mutex);
+    noteReturn(thread());
+}
+
+void TraceWriter::noteReturn(const Thread& returning) {
+    const auto number = static_cast<std::size_t>(returning.number);
+    if (lastReturned.size() <= number) lastReturned.resize(number + 1, -1);
+    lastReturned[number] = returning.call;
 }

@@ -30,6 +30,7 @@ public:
                     void* const* outputs, VstInt32 frames, std::size_t capacity) override;
     void settingParameter(const AEffect* record, VstInt32 index, float value) override;
     void gettingParameter(const AEffect* record, VstInt32 index) override;
+    void returned() override;
     void answered(const AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                   VstIntPtr answer) override;
 
@@ -38,9 +39,24 @@ private:
         void operator()(std::FILE* file) const noexcept { std::fclose(file); }
     };
 
-    // The line's name, then the instance and the thread, then values; the
-    // caller holds the lock.
-    void write(const char* name, const AEffect* record, std::vector<std::string> values);
+    // What the writer knows of a thread that made calls.
+    struct Thread {
+        int number;
+        // The call it is in or was last in, by its number among the calls.
+        long long call = -1;
+        // The last call of another thread it was written to wait for.
+        long long waited = -1;
+    };
+
+    // The line's name, then the instance and the thread, then values; for
+    // a call, first the "after" line where a call of another thread
+    // returned since this thread last waited for one: the latest of them. The caller holds the
+    // lock.
+    void write(const char* name, const AEffect* record, std::vector<std::string> values,
+               bool call = true);
+    Thread& thread();
+    // The thread's call returned; the caller holds the lock.
+    void noteReturn(const Thread& returning);
     // The ID of the samples, written first where they are new; the caller
     // holds the lock.
     std::string audioId(const char* kind, std::string bytes);
@@ -48,6 +64,9 @@ private:
     std::mutex mutex;
     std::unique_ptr<std::FILE, FileCloser> file;
     std::map<const AEffect*, int> instances;
-    std::map<std::thread::id, int> threads;
+    std::map<std::thread::id, Thread> threads;
+    long long calls = 0;
+    // The call each thread (by its number) last returned from.
+    std::vector<long long> lastReturned;
     std::unordered_map<std::string, int> audio;
 };
