@@ -5,8 +5,11 @@
 // breaks the format is an error that names its line.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sys/wait.h>
 
 #include "tests/fxhost/checklines.h"
 #include "tests/fxhost/fxhostrun.h"
@@ -83,6 +86,62 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
         EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
         EXPECT_NE(clean.out.find("the calls ran clean"), std::string::npos) << clean.out;
     }
+}
+
+// Runs the command through the shell; answers its exit status as the shell
+// gives it (128 + the signal that ended a program).
+int shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct ProgramCase {
+    const char* fault;
+    const char* check;
+    const char* program;
+    // The plug-in the program runs on, its exit status and what it wrote
+    // to standard error last.
+    std::string plugin;
+    int status;
+    const char* said;
+};
+
+const ProgramCase kPrograms[] = {
+    {"fault_crashOnVendorSpecific", "opcodes", "opcodes.c", fixture("fault_crashOnVendorSpecific"),
+     128 + SIGABRT,
+     ": dispatch opcode 50, index 0, instance 0\nfaulty: no vendor-specific calls\n"},
+    {"fault_crashOnVendorSpecific", "opcodes", "opcodes.c", CLIPFX_PATH, 0,
+     "the calls ran to their end\n"},
+    {"fault_nanOnSilence", "processing", "processing.c", CLIPFX_PATH, 0,
+     "the calls ran to their end\n"},
+};
+
+TEST(ReplayTest, AFailingChecksProgramBuildsWithCcAndMakesTheSameCalls) {
+    for (const ProgramCase& c : kPrograms) {
+        SCOPED_TRACE(std::string(c.fault) + " on " + c.plugin);
+        const ScratchFolder folder;
+        const FxhostRun checked = runFxhost({"check", fixture(c.fault), "--only", c.check, "--seed",
+                                             "1", "--repro", folder.file("")});
+        ASSERT_EQ(checked.status, 1) << checked.out << checked.err;
+        const std::string program = folder.file(c.program);
+        EXPECT_NE(checked.out.find("; program: " + program), std::string::npos) << checked.out;
+        ASSERT_EQ(shell("cc -Wall -Wextra -Werror " + program + " -ldl -o " + folder.file("repro") +
+                        " 2>" + folder.file("built")),
+                  0)
+            << contents(folder.file("built"));
+        EXPECT_EQ(shell(folder.file("repro") + " " + c.plugin + " 2>" + folder.file("said")),
+                  c.status);
+        const std::string said = contents(folder.file("said"));
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+}
+
+TEST(ReplayTest, NoProgramIsWrittenForTheCallsOfSeveralThreads) {
+    const ScratchFolder folder;
+    const FxhostRun run = runFxhost({"check", fixture("fault_overrunAfterWrite"), "--only",
+                                     "hammering", "--seed", "1", "--repro", folder.file("")});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"hammering.trace"});
 }
 
 TEST(ReplayTest, APassingCheckLeavesNoTrace) {

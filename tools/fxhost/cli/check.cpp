@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/cli/optionwords.h"
 #include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/report/shellwords.h"
+#include "fxhost/trace/reproprogram.h"
 #include "host/hosterror.h"
 
 namespace {
@@ -42,6 +45,17 @@ std::string reproduceCommand(const std::string& plugin, const CheckOptions& opti
                      {"--block-sizes", commaList(numberWords(options.settings.blockSizes))});
     }
     return shellLine(words);
+}
+
+// The trace's calls as a C program beside it (NAME.c), where one thread made
+// them; answers its path, or empty where no program was written.
+std::string writeReproProgram(const std::string& tracePath) {
+    const std::optional<std::string> program = trace::reproProgram(trace::readTrace(tracePath));
+    if (!program) return {};
+    const std::string path = std::filesystem::path(tracePath).replace_extension(".c").string();
+    std::ofstream file(path, std::ios::binary);
+    if (!(file << *program) || !file.flush()) throw HostError("cannot write " + path);
+    return path;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -140,7 +154,11 @@ bool check(const std::string& plugin, const CheckOptions& options) {
             std::string line = result.detail;
             if (result.level == Level::fail) {
                 c.reproduce = reproduceCommand(plugin, options, named.name);
-                if (!result.trace.empty()) line += "; trace: " + result.trace;
+                if (!result.trace.empty()) {
+                    line += "; trace: " + result.trace;
+                    const std::string program = writeReproProgram(result.trace);
+                    if (!program.empty()) line += "; program: " + program;
+                }
                 line += "; reproduce: " + c.reproduce;
             }
             std::printf("%s  %-17s %s\n", levelText(result.level), named.name, line.c_str());
