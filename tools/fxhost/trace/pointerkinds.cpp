@@ -40,7 +40,7 @@ bool givesText(VstInt32 opcode) noexcept {
 
 std::size_t bufferBytes(VstInt32 opcode) noexcept {
     if (givesText(opcode)) return kHostTextBytes;
-    if (opcode == effGetChunk || opcode == effEditGetRect) return sizeof(void*);
+    if (opcode == effGetChunk) return sizeof(void*);
     return kRecordBytes;
 }
 

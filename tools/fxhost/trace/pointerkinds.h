@@ -25,7 +25,7 @@ enum class PointerKind {
 
 PointerKind pointerKind(VstInt32 opcode) noexcept;
 // The bytes a host passes for the plug-in to write into: the text buffer of
-// a text opcode, a pointer's place, else room for any record.
+// a text opcode, a pointer's place for effGetChunk, else room for any record.
 std::size_t bufferBytes(VstInt32 opcode) noexcept;
 // Whether the opcode asks the plug-in for a text, written into the buffer.
 bool givesText(VstInt32 opcode) noexcept;
