@@ -37,8 +37,9 @@ struct FaultCase {
 
 // One fault of each kind a replay shows: a crash, non-finite output, a text
 // left unterminated, an output written past its block, an output left
-// unwritten, an input changed, a hang; and one that a second thread's calls
-// bring about.
+// unwritten, an input changed, a hang; one that shows on the seventh
+// instance, created where earlier ones were closed; and one that a second
+// thread's calls bring about.
 const FaultCase kFaults[] = {
     {"fault_crashOnVendorSpecific", "opcodes", "opcodes.trace", "crashed: Aborted, at line",
      ": dispatch opcode 50, index 0, instance 0"},
@@ -50,6 +51,8 @@ const FaultCase kFaults[] = {
     {"fault_overrun", "processing", "processing.trace",
      "output 0 was written 1 sample past the block of 0 frames",
      ": replacing, block of 0 frames, instance 0"},
+    {"fault_unstableAt96k", "processing", "processing.trace", "output 0 sample 0 is not finite",
+     ": replacing, block of 1 frames, instance 6"},
     {"fault_unwritten", "processing", "processing.trace", "output 0 sample 0 was not written",
      ": replacing, block of 1 frames, instance 0"},
     {"fault_changesInput", "processing", "processing.trace", "input 0 was changed",

@@ -14,8 +14,8 @@ enum ExitStatus : int {
     // The plug-in cannot be loaded: its file is missing, it is no loadable
     // library, it exports no entry, or loading it crashed or hung.
     kExitNotLoadable = 3,
-    // Any other error, such as a file that cannot be read or written, or a
-    // probe reply that breaks the protocol.
+    // Any other error, such as a file that cannot be read or written, a
+    // probe reply that breaks the protocol, or a trace that breaks its format.
     kExitError = 4,
 };
 
@@ -25,4 +25,4 @@ constexpr const char* kExitStatusHelp =
     "a difference; replay: the fault shows), "
     "2 usage error, "
     "3 plug-in not loadable, 4 other error (a file that cannot be read or written, a broken probe "
-    "reply)";
+    "reply, a malformed trace)";

@@ -122,7 +122,8 @@ std::string TraceWriter::audioId(const char* kind, std::string bytes) {
 void TraceWriter::created(const AEffect* record, bool callback) {
     const rtwatch::Pause pause;
     const std::lock_guard<std::mutex> lock(mutex);
-    instances[record] = static_cast<int>(instances.size());
+    // A record may come at the address of one closed before.
+    instances[record] = instancesMade++;
     write(trace::kNew, record, {callback ? "1" : "0"});
     // The entry has returned by now.
     noteReturn(thread());

@@ -64,6 +64,7 @@ private:
     std::mutex mutex;
     std::unique_ptr<std::FILE, FileCloser> file;
     std::map<const AEffect*, int> instances;
+    int instancesMade = 0;
     std::map<std::thread::id, Thread> threads;
     long long calls = 0;
     // The call each thread (by its number) last returned from.
