@@ -17,9 +17,10 @@ class CallObserver {
 public:
     virtual ~CallObserver() = default;
 
-    // The entry answered record, created with a host callback or, where
-    // callback is false, with none.
-    virtual void created(const AEffect* record, bool callback) = 0;
+    // The entry is called, with a host callback or, where callback is
+    // false, with none; then it answered record (which may be null).
+    virtual void creating(bool callback) = 0;
+    virtual void created(const AEffect* record) = 0;
     // ptr as the host passes it: the observer reads what the opcode passes
     // in through it.
     virtual void dispatching(const AEffect* record, VstInt32 opcode, VstInt32 index,

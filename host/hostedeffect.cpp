@@ -9,9 +9,17 @@
 namespace {
 AEffect* created(const EntryPoint& entry, HostRecorder& recorder, audioMasterCallback callback) {
     if (entry.shellId != 0) recorder.answer(audioMasterCurrentId, entry.shellId);
-    if (entry.observer) recorder.observe(entry.observer);
-    const HostRecorder::EntryCall entering(recorder);
-    return entry.function(callback);
+    if (entry.observer) {
+        recorder.observe(entry.observer);
+        entry.observer->creating(callback != nullptr);
+    }
+    AEffect* record = nullptr;
+    {
+        const HostRecorder::EntryCall entering(recorder);
+        record = entry.function(callback);
+    }
+    if (entry.observer) entry.observer->created(record);
+    return record;
 }
 } // namespace
 
@@ -26,7 +34,6 @@ HostedEffect::HostedEffect(const EntryPoint& entry, HostRecorder& recorder,
         throw PluginLoadError(message);
     }
     recorder.attach(effect);
-    if (observer) observer->created(effect, callback != nullptr);
 }
 
 HostedEffect::~HostedEffect() { close(); }

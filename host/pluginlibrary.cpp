@@ -28,8 +28,17 @@ std::string lastLoadError() {
 AEffect* EntryPoint::operator()(audioMasterCallback callback) const {
     HostRecorder recorder;
     if (shellId != 0) recorder.answer(audioMasterCurrentId, shellId);
-    const HostRecorder::EntryCall entering(recorder);
-    return function(callback);
+    if (observer) {
+        recorder.observe(observer);
+        observer->creating(callback != nullptr);
+    }
+    AEffect* record = nullptr;
+    {
+        const HostRecorder::EntryCall entering(recorder);
+        record = function(callback);
+    }
+    if (observer) observer->created(record);
+    return record;
 }
 
 PluginLibrary::PluginLibrary(const std::string& path, VstInt32 shellId)

@@ -19,7 +19,8 @@ struct EntryPoint {
                CallObserver* observer = nullptr) noexcept
         : function(function), shellId(shellId), observer(observer) {}
     // Calls the entry with callback; a plug-in that asks HostRecorder::callback
-    // for the ID to create is told shellId.
+    // for the ID to create is told shellId. The observer, where there is one,
+    // is told the call.
     AEffect* operator()(audioMasterCallback callback) const;
 
     PluginEntry function;

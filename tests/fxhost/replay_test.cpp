@@ -33,13 +33,16 @@ struct FaultCase {
     // What the replay prints of the fault, and of the call that shows it.
     const char* shown;
     const char* call;
+    // How a replay of the same calls on the clip effect ends: clean, or for
+    // an entry called without a host callback, with no record (3).
+    int clipStatus = 0;
 };
 
 // One fault of each kind a replay shows: a crash, non-finite output, a text
 // left unterminated, an output written past its block, an output left
-// unwritten, an input changed, a hang; one that shows on the seventh
-// instance, created where earlier ones were closed; and one that a second
-// thread's calls bring about.
+// unwritten, an input changed, a crash inside the entry, a hang; one that
+// shows on the seventh instance, created where earlier ones were closed;
+// and one that a second thread's calls bring about.
 const FaultCase kFaults[] = {
     {"fault_crashOnVendorSpecific", "opcodes", "opcodes.trace", "crashed: Aborted, at line",
      ": dispatch opcode 50, index 0, instance 0"},
@@ -60,6 +63,8 @@ const FaultCase kFaults[] = {
     {"fault_overrunAfterWrite", "hammering", "hammering.trace",
      "output 0 was written 16128 samples past the block of 256 frames",
      ": replacing, block of 256 frames, instance 0"},
+    {"entry_trustsCallback", "null callback", "null-callback.trace",
+     "crashed: Segmentation fault, at line", ": the entry, instance 0", 3},
     {"fault_hangOnTailSize", "opcodes", "opcodes.trace", "did not finish within 2 s, at line",
      ": dispatch opcode 52, index 0, instance 0"},
 };
@@ -78,7 +83,11 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
         EXPECT_NE(line->detail.find("; trace: " + trace), std::string::npos) << line->text;
         const std::string calls = contents(trace);
         ASSERT_EQ(calls.rfind("fxhost-trace 1\n", 0), 0u) << calls;
-        EXPECT_NE(calls.find("\ncheck " + std::string(c.check) + "\n"), std::string::npos) << calls;
+        std::string named = c.check;
+        if (const std::size_t space = named.find(' '); space != std::string::npos) {
+            named.replace(space, 1, "\\s");
+        }
+        EXPECT_NE(calls.find("\ncheck " + named + "\n"), std::string::npos) << calls;
 
         const FxhostRun faulty = runFxhost({"replay", trace, fixture(c.fault), "--timeout", "2"});
         EXPECT_EQ(faulty.status, 1) << faulty.out << faulty.err;
@@ -86,8 +95,10 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
         EXPECT_NE(faulty.out.find(c.call), std::string::npos) << faulty.out;
 
         const FxhostRun clean = runFxhost({"replay", trace, CLIPFX_PATH, "--timeout", "10"});
-        EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
-        EXPECT_NE(clean.out.find("the calls ran clean"), std::string::npos) << clean.out;
+        EXPECT_EQ(clean.status, c.clipStatus) << clean.out << clean.err;
+        if (c.clipStatus == 0) {
+            EXPECT_NE(clean.out.find("the calls ran clean"), std::string::npos) << clean.out;
+        }
     }
 }
 

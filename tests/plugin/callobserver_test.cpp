@@ -13,13 +13,16 @@
 #include <clipfx/opcodes.h>
 
 namespace {
-// The calls as words: "created", "dispatch 10", "process replacing 4 8",
+// The calls as words: "creating", "created", "dispatch 10", "process replacing 4 8",
 // "set 1", "get 1", "returned", "answered 16 48000" ("answered-in-entry" for
 // a call of no record yet).
 class WordObserver : public CallObserver {
 public:
-    void created(const AEffect*, bool callback) override {
-        words.push_back(callback ? "created" : "created without callback");
+    void creating(bool callback) override {
+        words.push_back(callback ? "creating" : "creating without callback");
+    }
+    void created(const AEffect* record) override {
+        words.push_back(record ? "created" : "created nothing");
     }
     void dispatching(const AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, const void*,
                      float) override {
@@ -63,17 +66,12 @@ TEST(CallObserverTest, EveryCallOfAnInstanceIsToldBeforeItIsMadeAndReturns) {
         HostRecorder::callback(effect.record(), audioMasterGetSampleRate, 0, 0, nullptr, 0.0f);
         effect.close();
     }
-    const std::vector<std::string> expected{"answered-in-entry 1 2400",
-                                            "created",
-                                            "set 1",
-                                            "returned",
-                                            "get 1",
-                                            "returned",
-                                            "process replacing 4 8",
-                                            "returned",
-                                            "answered 16 48000",
-                                            "dispatch 1",
-                                            "returned"};
+    const std::vector<std::string> expected{"creating",   "answered-in-entry 1 2400",
+                                            "created",    "set 1",
+                                            "returned",   "get 1",
+                                            "returned",   "process replacing 4 8",
+                                            "returned",   "answered 16 48000",
+                                            "dispatch 1", "returned"};
     std::vector<std::string> seen;
     // The clip effect asks the host's version inside its entry; what else it
     // asks is its own affair.

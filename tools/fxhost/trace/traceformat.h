@@ -12,11 +12,11 @@ constexpr int kVersion = 1;
 
 // Lines. I is the instance (numbered from 0 in the order of creation), T the
 // thread (numbered from 0 in the order of its first call).
-constexpr const char* kPlugin = "plugin";     // PATH: the library, as the check loaded it
-constexpr const char* kShell = "shell";       // ID: the plug-in of a shell library, 0: none
-constexpr const char* kCheck = "check";       // NAME: the check that made the calls
-constexpr const char* kNew = "new";           // I T CALLBACK: the entry created I, given a
-                                              // host callback (1) or none (0)
+constexpr const char* kPlugin = "plugin"; // PATH: the library, as the check loaded it
+constexpr const char* kShell = "shell";   // ID: the plug-in of a shell library, 0: none
+constexpr const char* kCheck = "check";   // NAME: the check that made the calls
+constexpr const char* kNew = "new";       // I T CALLBACK: the entry is called to create I, given
+                                          // a host callback (1) or none (0)
 constexpr const char* kDispatch = "dispatch"; // I T OPCODE INDEX VALUE OPT KIND DATA...
 constexpr const char* kAudio = "audio";       // ID float|double HEX: samples, once each
 constexpr const char* kProcess = "process";   // I T ENTRY FRAMES CAPACITY OUTPUTS AUDIO-ID...

@@ -81,9 +81,13 @@ TraceWriter::Thread& TraceWriter::thread() {
     return threads.emplace(std::this_thread::get_id(), made).first->second;
 }
 
-void TraceWriter::write(const char* name, const AEffect* record, std::vector<std::string> values,
-                        bool call) {
+std::string TraceWriter::instanceOf(const AEffect* record) const {
     const auto instance = instances.find(record);
+    return instance == instances.end() ? "-" : std::to_string(instance->second);
+}
+
+void TraceWriter::write(const char* name, const std::string& instance,
+                        std::vector<std::string> values, bool call) {
     Thread& current = thread();
     std::string text;
     if (call) {
@@ -100,9 +104,7 @@ void TraceWriter::write(const char* name, const AEffect* record, std::vector<std
         }
         current.call = calls++;
     }
-    values.insert(values.begin(),
-                  {instance == instances.end() ? "-" : std::to_string(instance->second),
-                   std::to_string(current.number)});
+    values.insert(values.begin(), {instance, std::to_string(current.number)});
     text += probe::lineText(name, values);
     std::fwrite(text.data(), 1, text.size(), file.get());
     std::fflush(file.get());
@@ -119,13 +121,19 @@ std::string TraceWriter::audioId(const char* kind, std::string bytes) {
     return id;
 }
 
-void TraceWriter::created(const AEffect* record, bool callback) {
+void TraceWriter::creating(bool callback) {
+    const rtwatch::Pause pause;
+    const std::lock_guard<std::mutex> lock(mutex);
+    Thread& current = thread();
+    current.creating = instancesMade++;
+    write(trace::kNew, std::to_string(current.creating), {callback ? "1" : "0"});
+}
+
+void TraceWriter::created(const AEffect* record) {
     const rtwatch::Pause pause;
     const std::lock_guard<std::mutex> lock(mutex);
     // A record may come at the address of one closed before.
-    instances[record] = instancesMade++;
-    write(trace::kNew, record, {callback ? "1" : "0"});
-    // The entry has returned by now.
+    if (record) instances[record] = thread().creating;
     noteReturn(thread());
 }
 
@@ -137,7 +145,7 @@ void TraceWriter::dispatching(const AEffect* record, VstInt32 opcode, VstInt32 i
                                     std::to_string(value), probe::floatBits(opt)};
     values.insert(values.end(), pointer.begin(), pointer.end());
     const std::lock_guard<std::mutex> lock(mutex);
-    write(trace::kDispatch, record, std::move(values));
+    write(trace::kDispatch, instanceOf(record), std::move(values));
 }
 
 void TraceWriter::processing(const AEffect* record, ProcessEntry entry, void* const* inputs,
@@ -154,26 +162,26 @@ void TraceWriter::processing(const AEffect* record, ProcessEntry entry, void* co
     for (int k = 0; k < inputCount; ++k) {
         values.push_back(audioId(doubles ? "double" : "float", bytesAt(inputs[k], blockBytes)));
     }
-    write(trace::kProcess, record, std::move(values));
+    write(trace::kProcess, instanceOf(record), std::move(values));
 }
 
 void TraceWriter::settingParameter(const AEffect* record, VstInt32 index, float value) {
     const rtwatch::Pause pause;
     const std::lock_guard<std::mutex> lock(mutex);
-    write(trace::kSet, record, {std::to_string(index), probe::floatBits(value)});
+    write(trace::kSet, instanceOf(record), {std::to_string(index), probe::floatBits(value)});
 }
 
 void TraceWriter::gettingParameter(const AEffect* record, VstInt32 index) {
     const rtwatch::Pause pause;
     const std::lock_guard<std::mutex> lock(mutex);
-    write(trace::kGet, record, {std::to_string(index)});
+    write(trace::kGet, instanceOf(record), {std::to_string(index)});
 }
 
 void TraceWriter::answered(const AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                            VstIntPtr answer) {
     const rtwatch::Pause pause;
     const std::lock_guard<std::mutex> lock(mutex);
-    write(trace::kHost, record,
+    write(trace::kHost, instanceOf(record),
           {std::to_string(opcode), std::to_string(index), std::to_string(value),
            std::to_string(answer)},
           false);

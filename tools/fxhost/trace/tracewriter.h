@@ -23,7 +23,8 @@ public:
     TraceWriter(const std::string& path, const std::string& plugin, VstInt32 shellId,
                 const std::string& check);
 
-    void created(const AEffect* record, bool callback) override;
+    void creating(bool callback) override;
+    void created(const AEffect* record) override;
     void dispatching(const AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                      const void* ptr, float opt) override;
     void processing(const AEffect* record, ProcessEntry entry, void* const* inputs,
@@ -46,14 +47,19 @@ private:
         long long call = -1;
         // The last call of another thread it was written to wait for.
         long long waited = -1;
+        // The instance its entry call is creating.
+        int creating = -1;
     };
 
     // The line's name, then the instance and the thread, then values; for
     // a call, first the "after" line where a call of another thread
     // returned since this thread last waited for one: the latest of them. The caller holds the
     // lock.
-    void write(const char* name, const AEffect* record, std::vector<std::string> values,
+    void write(const char* name, const std::string& instance, std::vector<std::string> values,
                bool call = true);
+    // The record's instance number, or - for a record not created through
+    // the entry (inside the entry, none yet).
+    std::string instanceOf(const AEffect* record) const;
     Thread& thread();
     // The thread's call returned; the caller holds the lock.
     void noteReturn(const Thread& returning);
