@@ -9,14 +9,23 @@
 namespace {
 AEffect* created(const EntryPoint& entry, HostRecorder& recorder, audioMasterCallback callback) {
     if (entry.shellId != 0) recorder.answer(audioMasterCurrentId, entry.shellId);
-    const HostRecorder::EntryCall entering(recorder);
-    return entry.function(callback);
+    if (entry.observer) {
+        recorder.observe(entry.observer);
+        entry.observer->creating(callback != nullptr);
+    }
+    AEffect* record = nullptr;
+    {
+        const HostRecorder::EntryCall entering(recorder);
+        record = entry.function(callback);
+    }
+    if (entry.observer) entry.observer->created(record);
+    return record;
 }
 } // namespace
 
 HostedEffect::HostedEffect(const EntryPoint& entry, HostRecorder& recorder,
                            audioMasterCallback callback)
-    : effect(created(entry, recorder, callback)) {
+    : observer(entry.observer), effect(created(entry, recorder, callback)) {
     if (!effect) throw PluginLoadError("the plug-in's entry answered no effect record");
     if (effect->magic != kEffectMagic) {
         char message[80];
@@ -31,7 +40,11 @@ HostedEffect::~HostedEffect() { close(); }
 
 VstIntPtr HostedEffect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                  float opt) const noexcept {
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    if (!observer) return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    observer->dispatching(effect, opcode, index, value, ptr, opt);
+    const VstIntPtr answer = effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    observer->returned();
+    return answer;
 }
 
 std::string HostedEffect::text(VstInt32 opcode, VstInt32 index) const {
@@ -50,25 +63,49 @@ void HostedEffect::open(float sampleRate, VstInt32 maxBlockSize) const noexcept 
 void HostedEffect::setActive(bool active) const noexcept { dispatch(effMainsChanged, 0, active); }
 
 void HostedEffect::setParameter(VstInt32 index, float value) const noexcept {
+    if (observer) observer->settingParameter(effect, index, value);
     effect->setParameter(effect, index, value);
+    if (observer) observer->returned();
 }
 
 float HostedEffect::getParameter(VstInt32 index) const noexcept {
-    return effect->getParameter(effect, index);
+    if (!observer) return effect->getParameter(effect, index);
+    observer->gettingParameter(effect, index);
+    const float value = effect->getParameter(effect, index);
+    observer->returned();
+    return value;
 }
 
-void HostedEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames) const noexcept {
+void HostedEffect::observeProcessing(ProcessEntry entry, void* const* inputs, void* const* outputs,
+                                     VstInt32 sampleFrames, std::size_t capacity) const noexcept {
+    if (!observer) return;
+    const std::size_t frames = sampleFrames > 0 ? static_cast<std::size_t>(sampleFrames) : 0;
+    observer->processing(effect, entry, inputs, outputs, sampleFrames,
+                         capacity > frames ? capacity : frames);
+}
+
+void HostedEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames,
+                           std::size_t capacity) const noexcept {
+    observeProcessing(ProcessEntry::accumulating, reinterpret_cast<void* const*>(inputs),
+                      reinterpret_cast<void* const*>(outputs), sampleFrames, capacity);
     effect->process(effect, inputs, outputs, sampleFrames);
+    if (observer) observer->returned();
 }
 
-void HostedEffect::processReplacing(float** inputs, float** outputs,
-                                    VstInt32 sampleFrames) const noexcept {
+void HostedEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames,
+                                    std::size_t capacity) const noexcept {
+    observeProcessing(ProcessEntry::replacing, reinterpret_cast<void* const*>(inputs),
+                      reinterpret_cast<void* const*>(outputs), sampleFrames, capacity);
     effect->processReplacing(effect, inputs, outputs, sampleFrames);
+    if (observer) observer->returned();
 }
 
-void HostedEffect::processDoubleReplacing(double** inputs, double** outputs,
-                                          VstInt32 sampleFrames) const noexcept {
+void HostedEffect::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames,
+                                          std::size_t capacity) const noexcept {
+    observeProcessing(ProcessEntry::doubleReplacing, reinterpret_cast<void* const*>(inputs),
+                      reinterpret_cast<void* const*>(outputs), sampleFrames, capacity);
     effect->processDoubleReplacing(effect, inputs, outputs, sampleFrames);
+    if (observer) observer->returned();
 }
 
 VstIntPtr HostedEffect::close() noexcept {

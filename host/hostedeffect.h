@@ -19,7 +19,9 @@ public:
     // throws PluginLoadError when the entry answers null or the record's magic
     // is wrong. The recorder must outlive the effect. callback is what the
     // plug-in is given; calls reach the recorder only through
-    // HostRecorder::callback, which a callback of one's own may wrap.
+    // HostRecorder::callback, which a callback of one's own may wrap. The
+    // entry's observer, where it has one, sees every call made through the
+    // effect and the recorder's answers.
     HostedEffect(const EntryPoint& entry, HostRecorder& recorder,
                  audioMasterCallback callback = HostRecorder::callback);
     // Sends effClose unless close() already did.
@@ -39,13 +41,21 @@ public:
     void setActive(bool active) const noexcept;
     void setParameter(VstInt32 index, float value) const noexcept;
     float getParameter(VstInt32 index) const noexcept;
-    void process(float** inputs, float** outputs, VstInt32 sampleFrames) const noexcept;
-    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) const noexcept;
-    void processDoubleReplacing(double** inputs, double** outputs,
-                                VstInt32 sampleFrames) const noexcept;
+    // capacity: the samples each buffer holds from its start, where it holds
+    // more than the block (0: just the block), for the observer to note.
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames,
+                 std::size_t capacity = 0) const noexcept;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames,
+                          std::size_t capacity = 0) const noexcept;
+    void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames,
+                                std::size_t capacity = 0) const noexcept;
     // Sends effClose and answers what the entry answered; the record is gone.
     VstIntPtr close() noexcept;
 
 private:
+    void observeProcessing(ProcessEntry entry, void* const* inputs, void* const* outputs,
+                           VstInt32 sampleFrames, std::size_t capacity) const noexcept;
+
+    CallObserver* observer;
     AEffect* effect;
 };

@@ -43,8 +43,17 @@ VstIntPtr HostRecorder::record(const HostCall& call) {
     std::lock_guard<std::mutex> lock(mutex);
     if (keeping) recorded.push_back(call);
     const auto found = answers.find(call.opcode);
-    if (found != answers.end()) return found->second;
-    return unanswered(call.opcode);
+    const VstIntPtr answer = found != answers.end() ? found->second : unanswered(call.opcode);
+    if (observer) {
+        observer->answered(entering ? nullptr : call.effect, call.opcode, call.index, call.value,
+                           answer);
+    }
+    return answer;
+}
+
+void HostRecorder::observe(CallObserver* watcher) {
+    std::lock_guard<std::mutex> lock(mutex);
+    observer = watcher;
 }
 
 void HostRecorder::answer(VstInt32 opcode, VstIntPtr value) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "host/callobserver.h"
 #include <clipfx/aeffect.h>
 
 struct HostCall {
@@ -71,6 +72,10 @@ public:
     // What the host answers to opcode from now on; opcodes without an answer
     // get 0, but for the version query, which gets kVstVersion.
     void answer(VstInt32 opcode, VstIntPtr value);
+    // From now on, observer (where not null) is told each call and its
+    // answer, whether the calls are kept or not; it must outlive the
+    // instances the recorder serves.
+    void observe(CallObserver* observer);
     // The calls made while no PausedCalls lived, in their order.
     std::vector<HostCall> calls() const;
 
@@ -83,4 +88,5 @@ private:
     std::vector<HostCall> recorded;
     std::map<VstInt32, VstIntPtr> answers;
     bool keeping = true;
+    CallObserver* observer = nullptr;
 };

@@ -28,8 +28,17 @@ std::string lastLoadError() {
 AEffect* EntryPoint::operator()(audioMasterCallback callback) const {
     HostRecorder recorder;
     if (shellId != 0) recorder.answer(audioMasterCurrentId, shellId);
-    const HostRecorder::EntryCall entering(recorder);
-    return function(callback);
+    if (observer) {
+        recorder.observe(observer);
+        observer->creating(callback != nullptr);
+    }
+    AEffect* record = nullptr;
+    {
+        const HostRecorder::EntryCall entering(recorder);
+        record = function(callback);
+    }
+    if (observer) observer->created(record);
+    return record;
 }
 
 PluginLibrary::PluginLibrary(const std::string& path, VstInt32 shellId)
@@ -59,7 +68,8 @@ PluginLibrary::~PluginLibrary() {
 }
 
 PluginLibrary::PluginLibrary(PluginLibrary&& other) noexcept
-    : libraryPath(std::move(other.libraryPath)), shell(other.shell), handle(other.handle) {
+    : libraryPath(std::move(other.libraryPath)), shell(other.shell), watcher(other.watcher),
+      handle(other.handle) {
     other.handle = nullptr;
 }
 
@@ -73,8 +83,8 @@ PluginEntry PluginLibrary::find(const char* name) const noexcept {
 }
 
 EntryPoint PluginLibrary::entry() const {
-    if (PluginEntry found = find("VSTPluginMain")) return {found, shell};
-    if (PluginEntry found = find("main")) return {found, shell};
+    if (PluginEntry found = find("VSTPluginMain")) return {found, shell, watcher};
+    if (PluginEntry found = find("main")) return {found, shell, watcher};
     throw PluginLoadError(libraryPath +
                           " is not a plug-in: it exports neither VSTPluginMain nor main");
 }

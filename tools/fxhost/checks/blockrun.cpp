@@ -69,8 +69,9 @@ void verifyOutput(const Guarded<Sample>& output, TestSignal signal, const std::s
 } // namespace
 
 template <typename Sample>
-void BlockRun<Sample>::run(AEffect* record, TestSignal signal, VstInt32 frames,
+void BlockRun<Sample>::run(const HostedEffect& effect, TestSignal signal, VstInt32 frames,
                            const Findings& findings, const std::string& context) {
+    const AEffect* const record = effect.record();
     const auto inputs = static_cast<std::size_t>(record->numInputs);
     const auto outputs = static_cast<std::size_t>(record->numOutputs);
     if (!audio || audio->inputChannels().size() != inputs ||
@@ -94,9 +95,9 @@ void BlockRun<Sample>::run(AEffect* record, TestSignal signal, VstInt32 frames,
                               ", block of " + std::to_string(frames) + " frames" + context;
     findings.step(block);
     if constexpr (std::is_same_v<Sample, float>) {
-        record->processReplacing(record, audio->inputs(), audio->outputs(), frames);
+        effect.processReplacing(audio->inputs(), audio->outputs(), frames, audio->capacity());
     } else {
-        record->processDoubleReplacing(record, audio->inputs(), audio->outputs(), frames);
+        effect.processDoubleReplacing(audio->inputs(), audio->outputs(), frames, audio->capacity());
     }
 
     audio->requireInside(block, runs++ % kEverywhereEvery == 0

@@ -9,7 +9,7 @@
 #include "fxhost/checks/checkfailure.h"
 #include "fxhost/checks/findings.h"
 #include "fxhost/checks/guardedaudio.h"
-#include <clipfx/aeffect.h>
+#include "host/hostedeffect.h"
 
 enum class TestSignal { silence, fullScale, nonFinite };
 
@@ -30,8 +30,8 @@ public:
     // block's context following (", after setParameter(3) on the audio
     // thread", " at 96000 Hz"). Outputs must also be finite unless the input
     // was not. The block is announced to findings as a step.
-    void run(AEffect* record, TestSignal signal, VstInt32 frames, const Findings& findings,
-             const std::string& context = "");
+    void run(const HostedEffect& effect, TestSignal signal, VstInt32 frames,
+             const Findings& findings, const std::string& context = "");
 
 private:
     VstInt32 largest;

@@ -21,47 +21,47 @@ constexpr int kBlocks = 2000;
 // side.
 class ParameterWriter {
 public:
-    ParameterWriter(AEffect* record, std::uint32_t seed)
-        : thread([this, record, seed] { run(record, seed); }) {
+    ParameterWriter(const HostedEffect& effect, std::uint32_t seed)
+        : thread([this, &effect, seed] { run(effect, seed); }) {
         while (!started.load()) std::this_thread::yield();
     }
     ~ParameterWriter() {
         stop.store(true);
         thread.join();
     }
-    long long writes() const noexcept { return count.load(); }
+    long long writes() const noexcept { return made.load(); }
 
 private:
-    void run(AEffect* record, std::uint32_t seed) {
+    void run(const HostedEffect& effect, std::uint32_t seed) {
         started.store(true);
-        if (record->numParams == 0) return;
+        const VstInt32 count = effect.record()->numParams;
+        if (count == 0) return;
         std::mt19937 random(seed);
-        std::uniform_int_distribution<VstInt32> index(0, record->numParams - 1);
+        std::uniform_int_distribution<VstInt32> index(0, count - 1);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
         while (!stop.load()) {
             const VstInt32 chosen = index(random);
-            record->setParameter(record, chosen, value(random));
-            record->getParameter(record, chosen);
-            count.fetch_add(1);
+            effect.setParameter(chosen, value(random));
+            effect.getParameter(chosen);
+            made.fetch_add(1);
         }
     }
 
     std::atomic<bool> started{false};
     std::atomic<bool> stop{false};
-    std::atomic<long long> count{0};
+    std::atomic<long long> made{0};
     std::thread thread;
 };
 } // namespace
 
 std::string checkHammering(const PluginLibrary& library, Findings& findings) {
     const RunningEffect running(library, kCheckSampleRate, kBlock);
-    AEffect* const record = running.record();
     long long writes = 0;
     {
         BlockRun<float> blocks(kBlock);
-        ParameterWriter writer(record, findings.settings().seed);
+        ParameterWriter writer(running.effect(), findings.settings().seed);
         for (int b = 0; b < kBlocks; ++b) {
-            blocks.run(record, TestSignal::fullScale, kBlock, findings,
+            blocks.run(running.effect(), TestSignal::fullScale, kBlock, findings,
                        ", while a second thread writes parameters");
         }
         writes = writer.writes();

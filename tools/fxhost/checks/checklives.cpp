@@ -16,7 +16,7 @@ std::string checkLives(const PluginLibrary& library, Findings& findings) {
     for (int life = 0; life < kLives; ++life) {
         findings.step("life " + std::to_string(life + 1));
         const RunningEffect running(library, kCheckSampleRate, kBlock);
-        blocks.run(running.record(), TestSignal::fullScale, kBlock, findings);
+        blocks.run(running.effect(), TestSignal::fullScale, kBlock, findings);
     }
     return std::to_string(kLives) + " instances, one after another, each switched on, given a " +
            "block and closed";

@@ -44,12 +44,12 @@ void runBlocks(const RunningEffect& running, TestSignal signal, const Blocks& bl
                const Findings& findings) {
     BlockRun<Sample> run(blocks.largest);
     for (int frames : blocks.sizes)
-        run.run(running.record(), signal, frames, findings, blocks.rate);
+        run.run(running.effect(), signal, frames, findings, blocks.rate);
     if (blocks.largest < 1) return;
     std::mt19937 random(blocks.seed);
     std::uniform_int_distribution<VstInt32> size(1, blocks.largest);
     for (int b = 0; b < kVaryingBlocks; ++b) {
-        run.run(running.record(), signal, size(random), findings,
+        run.run(running.effect(), signal, size(random), findings,
                 blocks.rate + ", one of blocks of varying size");
     }
 }

@@ -24,7 +24,8 @@ constexpr int kMinBlocks = 101;
 // The median over the blocks of the block's audio time over its processing
 // time.
 double medianFactor(const RunningEffect& running, VstInt32 block, std::uint32_t seed) {
-    AEffect* const record = running.record();
+    const HostedEffect& effect = running.effect();
+    const AEffect* const record = effect.record();
     GuardedAudio<float> audio(record->numInputs, record->numOutputs, block);
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
@@ -35,11 +36,11 @@ double medianFactor(const RunningEffect& running, VstInt32 block, std::uint32_t 
         std::max(kMinBlocks, static_cast<int>(kSeconds * kCheckSampleRate / block) + 1);
     std::vector<double> seconds(static_cast<std::size_t>(blocks));
     const std::string call = "processReplacing, block of " + std::to_string(block) + " frames";
-    record->processReplacing(record, audio.inputs(), audio.outputs(), block);
+    effect.processReplacing(audio.inputs(), audio.outputs(), block, audio.capacity());
     audio.requireInside(call, GuardedAudio<float>::Extent::everywhere);
     for (double& taken : seconds) {
         const auto start = std::chrono::steady_clock::now();
-        record->processReplacing(record, audio.inputs(), audio.outputs(), block);
+        effect.processReplacing(audio.inputs(), audio.outputs(), block, audio.capacity());
         taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         audio.requireInside(call);
     }

@@ -46,7 +46,8 @@ template <typename Call> void watched(Caught& caught, const char* entry, Call&& 
 // Answers how many blocks ran.
 template <typename Sample>
 int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady, Caught& caught) {
-    AEffect* const record = running.record();
+    const HostedEffect& effect = running.effect();
+    const AEffect* const record = effect.record();
     GuardedAudio<Sample> audio(record->numInputs, record->numOutputs, kBlock);
     std::mt19937 random(3);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -63,15 +64,16 @@ int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady,
         if (!steady.empty()) {
             const VstInt32 index = steady[b % steady.size()];
             const float value = automationValue(b, index);
-            watched(caught, "setParameter", [&] { record->setParameter(record, index, value); });
-            watched(caught, "getParameter", [&] { record->getParameter(record, index); });
+            watched(caught, "setParameter", [&] { effect.setParameter(index, value); });
+            watched(caught, "getParameter", [&] { effect.getParameter(index); });
             after = ", after setParameter(" + std::to_string(index) + ") on the audio thread";
         }
         watched(caught, entry, [&] {
             if constexpr (std::is_same_v<Sample, float>) {
-                record->processReplacing(record, audio.inputs(), audio.outputs(), kBlock);
+                effect.processReplacing(audio.inputs(), audio.outputs(), kBlock, audio.capacity());
             } else {
-                record->processDoubleReplacing(record, audio.inputs(), audio.outputs(), kBlock);
+                effect.processDoubleReplacing(audio.inputs(), audio.outputs(), kBlock,
+                                              audio.capacity());
             }
         });
         audio.requireInside(std::string(entry) + ", block " + std::to_string(b) + " (" +

@@ -41,10 +41,10 @@ constexpr int kBlocksPerLayout = 8;
 // joins when it goes.
 class InterfaceThread {
 public:
-    InterfaceThread(AEffect* record, const std::vector<VstInt32>& parameters,
+    InterfaceThread(const HostedEffect& effect, const std::vector<VstInt32>& parameters,
                     const std::atomic<int>& blocksDone, std::uint32_t seed)
-        : thread([this, record, &parameters, &blocksDone, seed] {
-              run(record, parameters, blocksDone, seed);
+        : thread([this, &effect, &parameters, &blocksDone, seed] {
+              run(effect, parameters, blocksDone, seed);
           }) {}
     ~InterfaceThread() {
         stop.store(true);
@@ -53,7 +53,7 @@ public:
     long writes() const noexcept { return count.load(); }
 
 private:
-    void run(AEffect* record, const std::vector<VstInt32>& parameters,
+    void run(const HostedEffect& effect, const std::vector<VstInt32>& parameters,
              const std::atomic<int>& blocksDone, std::uint32_t seed) {
         if (parameters.empty()) return;
         std::mt19937 random(seed);
@@ -67,10 +67,10 @@ private:
             }
             seen = done;
             const VstInt32 index = parameters[pick(random)];
-            record->setParameter(record, index, automationValue(done, index));
-            record->getParameter(record, index);
+            effect.setParameter(index, automationValue(done, index));
+            effect.getParameter(index);
             char display[kHostTextBytes] = {};
-            record->dispatcher(record, effGetParamDisplay, index, 0, display, 0.0f);
+            effect.dispatch(effGetParamDisplay, index, 0, display);
             count.fetch_add(1);
         }
     }
@@ -95,7 +95,7 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
     const std::vector<bool> layout = layoutParameters(library, findings);
     const std::vector<VstInt32> steady = steadyParameters(layout);
     const RunningEffect running(library, kCheckSampleRate, kBlock);
-    AEffect* const record = running.record();
+    const HostedEffect& effect = running.effect();
     std::atomic<int> blocksDone{0};
     long interfaceWrites = 0;
     for (std::size_t half = 0; half < 2; ++half) {
@@ -105,17 +105,17 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
             ((k + half) % 2 == 0 ? automated : edited).push_back(steady[k]);
         }
         BlockRun<float> blocks(kBlock);
-        const InterfaceThread interface(record, edited, blocksDone, findings.settings().seed);
+        const InterfaceThread interface(effect, edited, blocksDone, findings.settings().seed);
         const auto deadline = std::chrono::steady_clock::now() + kHalfBudget;
         for (int b = 0; b < kBlocks / 2 && std::chrono::steady_clock::now() < deadline; ++b) {
             std::string after;
             if (!automated.empty()) {
                 findings.step("automation before block " + std::to_string(blocksDone.load()));
                 const VstInt32 index = automated[b % automated.size()];
-                record->setParameter(record, index, automationValue(b, index));
+                effect.setParameter(index, automationValue(b, index));
                 after = ", after setParameter(" + std::to_string(index) + ") on the audio thread";
             }
-            blocks.run(record, TestSignal::fullScale, kBlock, findings, after);
+            blocks.run(effect, TestSignal::fullScale, kBlock, findings, after);
             blocksDone.fetch_add(1);
         }
         interfaceWrites += interface.writes();
@@ -130,7 +130,7 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
             const std::string after =
                 ", after setParameter(" + std::to_string(index) + ") while off";
             for (int b = 0; b < kBlocksPerLayout; ++b) {
-                blocks.run(record, TestSignal::fullScale, kBlock, findings, b == 0 ? after : "");
+                blocks.run(effect, TestSignal::fullScale, kBlock, findings, b == 0 ? after : "");
             }
         }
     }

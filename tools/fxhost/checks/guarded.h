@@ -31,6 +31,9 @@ public:
     T* data() noexcept { return elements.data() + kGuard; }
     const T* data() const noexcept { return elements.data() + kGuard; }
     std::size_t size() const noexcept { return usable; }
+    // The elements from data() to the end of the buffer: the usable part and
+    // the guard after it.
+    std::size_t capacity() const noexcept { return elements.size() - kGuard; }
 
     // Whether every guard element still holds its pattern.
     bool guardsIntact() const noexcept { return writtenBefore() == 0 && writtenPast() == 0; }

@@ -37,6 +37,11 @@ public:
 
     Sample** inputs() noexcept { return inPointers.data(); }
     Sample** outputs() noexcept { return outPointers.data(); }
+    // The samples each buffer holds from its start: the block and the guard
+    // after it.
+    std::size_t capacity() const noexcept {
+        return in.empty() ? (out.empty() ? 0 : out.front().capacity()) : in.front().capacity();
+    }
     std::vector<Guarded<Sample>>& inputChannels() noexcept { return in; }
     std::vector<Guarded<Sample>>& outputChannels() noexcept { return out; }
 

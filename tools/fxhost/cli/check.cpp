@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/cli/optionwords.h"
 #include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/report/shellwords.h"
+#include "fxhost/trace/reproprogram.h"
 #include "host/hosterror.h"
 
 namespace {
@@ -42,6 +45,17 @@ std::string reproduceCommand(const std::string& plugin, const CheckOptions& opti
                      {"--block-sizes", commaList(numberWords(options.settings.blockSizes))});
     }
     return shellLine(words);
+}
+
+// The trace's calls as a C program beside it (NAME.c), where one thread made
+// them; answers its path, or empty where no program was written.
+std::string writeReproProgram(const std::string& tracePath) {
+    const std::optional<std::string> program = trace::reproProgram(trace::readTrace(tracePath));
+    if (!program) return {};
+    const std::string path = std::filesystem::path(tracePath).replace_extension(".c").string();
+    std::ofstream file(path, std::ios::binary);
+    if (!(file << *program) || !file.flush()) throw HostError("cannot write " + path);
+    return path;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -87,6 +101,13 @@ std::vector<const CatalogCheck*> chosenChecks(const CheckOptions& options) {
 bool check(const std::string& plugin, const CheckOptions& options) {
     const std::vector<const CatalogCheck*> chosen = chosenChecks(options);
     ReportFiles reportFiles(options.reports);
+    if (!options.reproFolder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.reproFolder, error);
+        if (error) {
+            throw HostError("cannot create " + options.reproFolder + ": " + error.message());
+        }
+    }
     const PluginProbe probe(plugin, options.probeFolders, options.timeoutSeconds);
     std::vector<std::string> names;
     for (const CatalogCheck* named : chosen) names.emplace_back(named->name);
@@ -110,38 +131,46 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     // own, which loads the library afresh and is stopped after the time limit.
     bool heading = false;
     bool recordUsable = true;
-    probe.checks(names, fields, options.timeoutSeconds, [&](std::size_t index, CheckResult result) {
-        if (!heading) {
-            std::printf("checking %s at level %s%s, seed %u\n", plugin.c_str(),
-                        levelName(options.settings.level),
-                        options.settings.strict ? " (strict)" : "", options.settings.seed);
-            heading = true;
-        }
-        const CatalogCheck& named = *chosen[index];
-        ReportCase& c = report.cases.emplace_back();
-        c.name = named.name;
-        c.level = result.level;
-        c.detail = result.detail;
-        // The probe's own count where it gave one: checks that ran in one
-        // batch all come back at its end.
-        c.seconds = result.seconds.value_or(secondsSince(start));
-        start = std::chrono::steady_clock::now();
-        c.seed = options.settings.seed;
-        c.output = result.output;
-        std::string line = result.detail;
-        if (result.level == Level::fail) {
-            c.reproduce = reproduceCommand(plugin, options, named.name);
-            line += "; reproduce: " + c.reproduce;
-        }
-        std::printf("%s  %-17s %s\n", levelText(result.level), named.name, line.c_str());
-        std::fflush(stdout);
-        if (&named == &checkCatalog().front() && result.level == Level::fail) {
-            std::printf("the record is unusable, so the other checks were not run\n");
-            recordUsable = false;
-            return false;
-        }
-        return true;
-    });
+    probe.checks(
+        names, fields, options.timeoutSeconds,
+        [&](std::size_t index, CheckResult result) {
+            if (!heading) {
+                std::printf("checking %s at level %s%s, seed %u\n", plugin.c_str(),
+                            levelName(options.settings.level),
+                            options.settings.strict ? " (strict)" : "", options.settings.seed);
+                heading = true;
+            }
+            const CatalogCheck& named = *chosen[index];
+            ReportCase& c = report.cases.emplace_back();
+            c.name = named.name;
+            c.level = result.level;
+            c.detail = result.detail;
+            // The probe's own count where it gave one: checks that ran in one
+            // batch all come back at its end.
+            c.seconds = result.seconds.value_or(secondsSince(start));
+            start = std::chrono::steady_clock::now();
+            c.seed = options.settings.seed;
+            c.output = result.output;
+            std::string line = result.detail;
+            if (result.level == Level::fail) {
+                c.reproduce = reproduceCommand(plugin, options, named.name);
+                if (!result.trace.empty()) {
+                    line += "; trace: " + result.trace;
+                    const std::string program = writeReproProgram(result.trace);
+                    if (!program.empty()) line += "; program: " + program;
+                }
+                line += "; reproduce: " + c.reproduce;
+            }
+            std::printf("%s  %-17s %s\n", levelText(result.level), named.name, line.c_str());
+            std::fflush(stdout);
+            if (&named == &checkCatalog().front() && result.level == Level::fail) {
+                std::printf("the record is unusable, so the other checks were not run\n");
+                recordUsable = false;
+                return false;
+            }
+            return true;
+        },
+        options.reproFolder);
     report.seconds = secondsSince(runStart);
     if (!options.reports.json.empty()) {
         report.identity = identityOf(probe, options.timeoutSeconds, recordUsable);

@@ -24,6 +24,8 @@ struct CheckOptions {
     ReportPaths reports;
     // Folders searched for the probe before fxhost's own places (--probes).
     std::vector<std::string> probeFolders;
+    // Where the trace of each failing check goes (--repro); none when empty.
+    std::string reproFolder;
     // fxhost's command line, for the reports.
     std::vector<std::string> arguments;
 };

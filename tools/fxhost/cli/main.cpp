@@ -17,6 +17,7 @@
 #include "fxhost/cli/exitstatus.h"
 #include "fxhost/cli/info.h"
 #include "fxhost/cli/render.h"
+#include "fxhost/cli/replay.h"
 #include "fxhost/protocol/protocol.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/scan/scancommand.h"
@@ -216,6 +217,26 @@ int main(int argc, char** argv) {
     CLI::Option* jsonOption = checkCommand->get_option("--json");
     jsonOption->expected(0, 1);
 
+    checkCommand
+        ->add_option("--repro", checkOptions.reproFolder,
+                     "write the calls of each failing check to DIR/NAME.trace, for fxhost replay")
+        ->type_name("DIR")
+        ->excludes("--list");
+
+    ReplayOptions replayOptions;
+    CLI::App* replayCommand = app.add_subcommand(
+        "replay", "play a trace of a check's calls (check --repro) to the plug-in in a minimal "
+                  "host without guards and show whether the fault shows; exit status 1 when it "
+                  "does, 0 when the calls ran clean");
+    replayCommand->footer(kExitStatusHelp);
+    replayCommand->add_option("TRACE", replayOptions.trace, "the trace")->required();
+    replayCommand->add_option("PLUGIN", replayOptions.plugin, kPluginHelp)->required();
+    replayCommand
+        ->add_option("--timeout", replayOptions.timeoutSeconds,
+                     "seconds the replay may run before it counts as hung")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 3600));
+
     CompareOptions compareOptions;
     std::string compareTolerance;
     CLI::App* compareCommand = app.add_subcommand(
@@ -252,6 +273,7 @@ int main(int argc, char** argv) {
     curveOptions.probeFolders = probeFolders;
     checkOptions.probeFolders = probeFolders;
     compareOptions.probeFolders = probeFolders;
+    replayOptions.probeFolders = probeFolders;
     try {
         if (*infoCommand) info(infoPlugin, probeFolders, infoLoadTimeout);
         if (*renderCommand) {
@@ -285,6 +307,7 @@ int main(int argc, char** argv) {
             return check(checkPlugin, checkOptions) ? kExitDone : kExitCheckFailed;
         }
         if (scanCommand.chosen()) return scanCommand.run(probeFolders);
+        if (*replayCommand) return replay(replayOptions) ? kExitCheckFailed : kExitDone;
         if (*compareCommand) {
             if (toleranceOption->count() > 0) {
                 compareOptions.tolerance = parseTolerance(compareTolerance);

@@ -15,4 +15,7 @@ struct CheckResult {
     // How long the check ran in the probe; none when the probe did not say
     // (it crashed or was stopped).
     std::optional<double> seconds = {};
+    // Where the trace of the calls of a failed check was kept, when traces
+    // were asked for and the probe wrote one.
+    std::string trace = {};
 };

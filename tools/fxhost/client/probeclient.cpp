@@ -1,6 +1,8 @@
 #include "fxhost/client/probeclient.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -107,11 +109,21 @@ const std::vector<probe::Line>& loadedOutcome(const ProbeJob& job, const ProbeOu
     return completedOutcome(job, outcome, plugin, 0);
 }
 
+// The file a check's trace goes to: NAME.trace, spaces and the like as dashes.
+std::string traceName(const std::string& check) {
+    std::string name = check;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    }
+    return name + ".trace";
+}
+
 std::vector<probe::Line> checkRequest(const ProbeJob& job, const std::string& plugin,
                                       const std::string& name,
-                                      const std::vector<probe::Line>& fields) {
+                                      const std::vector<probe::Line>& fields, bool traced) {
     std::vector<probe::Line> all = request(job, "check", plugin);
     all.push_back({probe::kCheck, {name}});
+    if (traced) all.push_back({probe::kTrace, {job.probeFile(traceName(name))}});
     all.insert(all.end(), fields.begin(), fields.end());
     return all;
 }
@@ -133,6 +145,22 @@ CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const 
         return {Level::fail, replaced(outcome.endingValue, seen, plugin), outcome.output};
     }
     return {Level::fail, replaced(outcome.failure(timeoutSeconds), seen, plugin), outcome.output};
+}
+
+// The result, with the trace of a failed check moved from the job into
+// traceFolder where traces were asked for and the probe wrote one.
+CheckResult withTrace(CheckResult result, const ProbeJob& job, const std::string& name,
+                      const std::string& traceFolder) {
+    if (traceFolder.empty() || result.level != Level::fail) return result;
+    namespace fs = std::filesystem;
+    const fs::path written = job.file(traceName(name));
+    std::error_code error;
+    if (!fs::exists(written, error)) return result;
+    const fs::path kept = fs::path(traceFolder) / traceName(name);
+    fs::copy_file(written, kept, fs::copy_options::overwrite_existing, error);
+    if (error) throw HostError("cannot write " + kept.string() + ": " + error.message());
+    result.trace = kept.string();
+    return result;
 }
 
 void addSettings(std::vector<probe::Line>& fields, const std::vector<ParameterSetting>& settings) {
@@ -316,31 +344,53 @@ std::vector<RenderAttempt> PluginProbe::renders(const std::vector<RenderRequest>
 }
 
 CheckResult PluginProbe::check(const std::string& name, const std::vector<probe::Line>& fields,
-                               unsigned timeoutSeconds) const {
+                               unsigned timeoutSeconds, const std::string& traceFolder) const {
     const ProbeJob job(program);
-    return checkResult(job, job.run(checkRequest(job, plugin, name, fields), timeoutSeconds),
-                       plugin, timeoutSeconds);
+    const ProbeOutcome outcome =
+        job.run(checkRequest(job, plugin, name, fields, !traceFolder.empty()), timeoutSeconds);
+    return withTrace(checkResult(job, outcome, plugin, timeoutSeconds), job, name, traceFolder);
 }
 
-void PluginProbe::checks(
-    const std::vector<std::string>& names, const std::vector<probe::Line>& fields,
-    unsigned timeoutSeconds,
-    const std::function<bool(std::size_t index, const CheckResult&)>& report) const {
+ReplayResult PluginProbe::replay(const std::string& tracePath, unsigned timeoutSeconds) const {
+    const ProbeJob job(program);
+    std::vector<probe::Line> fields = request(job, "replay", plugin);
+    fields.push_back(
+        {probe::kTrace,
+         {job.probePath(std::filesystem::absolute(tracePath).lexically_normal().string())}});
+    const ProbeOutcome outcome = job.runUnguarded(fields, timeoutSeconds);
+    ReplayResult result;
+    const bool ended = outcome.ending == probe::kDone || outcome.ending == probe::kError;
+    const std::vector<probe::Line>& lines =
+        ended ? completedOutcome(job, outcome, plugin, timeoutSeconds) : outcome.lines;
+    for (const probe::Line& line : lines) {
+        if (line.name == probe::kFault) result.faults.push_back({line.value(0), line.value(1)});
+        if (line.name == probe::kGave) result.texts.push_back({line.value(0), line.value(1)});
+    }
+    if (!ended) result.ending = outcome.failure(timeoutSeconds);
+    return result;
+}
+
+void PluginProbe::checks(const std::vector<std::string>& names,
+                         const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
+                         const std::function<bool(std::size_t index, const CheckResult&)>& report,
+                         const std::string& traceFolder) const {
     if (!program.slowStart) {
         load(timeoutSeconds);
         for (std::size_t k = 0; k < names.size(); ++k) {
-            if (!report(k, check(names[k], fields, timeoutSeconds))) return;
+            if (!report(k, check(names[k], fields, timeoutSeconds, traceFolder))) return;
         }
         return;
     }
     const ProbeJob job(program);
     std::vector<std::vector<probe::Line>> requests{request(job, "load", plugin)};
     for (const std::string& name : names) {
-        requests.push_back(checkRequest(job, plugin, name, fields));
+        requests.push_back(checkRequest(job, plugin, name, fields, !traceFolder.empty()));
     }
     const std::vector<ProbeOutcome> outcomes = job.runEach(requests, timeoutSeconds);
     requireLoaded(job, outcomes.front(), plugin, timeoutSeconds);
     for (std::size_t k = 0; k < names.size(); ++k) {
-        if (!report(k, checkResult(job, outcomes[k + 1], plugin, timeoutSeconds))) return;
+        const CheckResult result = withTrace(
+            checkResult(job, outcomes[k + 1], plugin, timeoutSeconds), job, names[k], traceFolder);
+        if (!report(k, result)) return;
     }
 }

@@ -131,6 +131,21 @@ struct RenderResult {
 };
 
 // A render's result, or why it failed: a crash, a hang, a refusal.
+// What a replay of a trace showed.
+struct ReplayResult {
+    // Each fault a call left, and each text a text opcode gave, with the
+    // trace's line and call.
+    struct Said {
+        std::string where;
+        std::string what;
+    };
+    std::vector<Said> faults;
+    std::vector<Said> texts;
+    // How the replay ended where it did not end by itself: the crash or the
+    // hang, and at which call.
+    std::string ending;
+};
+
 struct RenderAttempt {
     RenderResult result;
     std::string error; // empty where it rendered
@@ -171,9 +186,11 @@ public:
     std::vector<RenderAttempt> renders(const std::vector<RenderRequest>& requests) const;
     // Runs the check of that name; fields carry its options (level, strict).
     // Never throws for what the plug-in does: a crash or a hang fails the
-    // check.
+    // check. With a traceFolder, the probe traces the check's calls, and the
+    // trace of a check that fails is kept there as NAME.trace (the name's
+    // spaces as dashes).
     CheckResult check(const std::string& name, const std::vector<probe::Line>& fields,
-                      unsigned timeoutSeconds) const;
+                      unsigned timeoutSeconds, const std::string& traceFolder = {}) const;
     // Loads the library, then runs the checks of those names, each in a probe
     // process of its own, and hands each result to report as it comes, in
     // order, until report answers false. Where the runner is slow to start
@@ -181,7 +198,12 @@ public:
     // PluginLoadError when the library cannot be loaded.
     void checks(const std::vector<std::string>& names, const std::vector<probe::Line>& fields,
                 unsigned timeoutSeconds,
-                const std::function<bool(std::size_t index, const CheckResult&)>& report) const;
+                const std::function<bool(std::size_t index, const CheckResult&)>& report,
+                const std::string& traceFolder = {}) const;
+    // Plays the trace's calls to the plug-in in one probe process without
+    // guards, stopped after timeoutSeconds; throws PluginLoadError when the
+    // plug-in cannot be loaded, HostError when the probe refuses the trace.
+    ReplayResult replay(const std::string& tracePath, unsigned timeoutSeconds) const;
 
 private:
     std::string plugin;

@@ -7,6 +7,7 @@
 #include "fxhost/checks/checktable.h"
 #include "fxhost/probe/commands.h"
 #include "fxhost/probe/reply.h"
+#include "fxhost/trace/tracewriter.h"
 #include "host/hosterror.h"
 
 namespace probe {
@@ -33,7 +34,13 @@ void check(const Request& request) {
         reply(kSeconds, {std::to_string(ran.count())});
     };
     try {
-        const PluginLibrary library = pluginLibrary(request);
+        std::optional<TraceWriter> trace;
+        PluginLibrary library = pluginLibrary(request);
+        if (!request.field(kTrace).empty()) {
+            trace.emplace(request.field(kTrace), request.field(kPlugin), library.shellId(),
+                          request.field(kCheck));
+            library.observe(&*trace);
+        }
         const std::string detail = run(library, findings);
         const std::string warnings = findings.warnings();
         replySeconds();

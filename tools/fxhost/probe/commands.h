@@ -17,5 +17,8 @@ void check(const Request& request);
 // Several requests, each in a probe process of its own, one after another:
 // one start of a runner that is slow to start serves them all.
 void batch(const Request& request);
+// A trace's calls played again, without the crash guard or a time limit:
+// a crash or a hang shows as the probe's own, after the step of its call.
+void replay(const Request& request);
 
 } // namespace probe

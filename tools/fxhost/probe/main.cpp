@@ -4,6 +4,7 @@
 // one with a request file of your own.
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "fxhost/probe/commands.h"
@@ -25,12 +26,16 @@ int main(int argc, char** argv) {
     probe::replyRaw(probe::greeting().c_str());
     try {
         const probe::Request request(argv[1]);
-        const probe::ProcessGuard guard(static_cast<unsigned>(request.number(probe::kTimeout)));
+        const std::string& command = request.field(probe::kCommand);
+        // A replay shows crashes and hangs as a host without guards meets them.
+        std::optional<probe::ProcessGuard> guard;
+        if (command != "replay") {
+            guard.emplace(static_cast<unsigned>(request.number(probe::kTimeout)));
+        }
         if (!request.field(probe::kPrinted).empty()) {
             probe::redirectOutput(request.field(probe::kPrinted));
         }
         probe::reply(probe::kStarted);
-        const std::string& command = request.field(probe::kCommand);
         if (command == "load") {
             probe::load(request);
         } else if (command == "info") {
@@ -41,6 +46,8 @@ int main(int argc, char** argv) {
             probe::check(request);
         } else if (command == "batch") {
             probe::batch(request);
+        } else if (command == "replay") {
+            probe::replay(request);
         } else {
             throw std::runtime_error("the probe has no command " + command);
         }

@@ -56,9 +56,9 @@ constexpr const char* kName = "clipfx-probe";
 constexpr int kVersion = 1;
 
 // Request fields.
-constexpr const char* kCommand = "command";      // load, info, render, check or batch
+constexpr const char* kCommand = "command";      // load, info, render, check, batch or replay
 constexpr const char* kPlugin = "plugin";        // the library, as the probe's system names it
-constexpr const char* kShell = "shell"; // the ID of the plug-in of a shell library to open
+constexpr const char* kShell = "shell";          // the ID of the plug-in of a shell library to open
 constexpr const char* kTimeout = "timeout";      // seconds before the probe stops itself; 0: none
 constexpr const char* kPrinted = "printed";      // where the plug-in's own output goes
 constexpr const char* kGrid = "grid";            // info: displays at this many values per parameter
@@ -86,6 +86,9 @@ constexpr const char* kLevel = "level";     // check: the level asked for, host 
 constexpr const char* kSampleRates = "sample-rates"; // check: RATE...: processing runs each
 constexpr const char* kBlockSizes = "block-sizes";   // check: FRAMES...: processing runs each
 constexpr const char* kJob = "job";                  // batch: REQUEST REPLY SECONDS, in order
+// check: the file the calls it makes to the plug-in go to, as a trace
+// (trace/traceformat.h); none when missing. replay: the trace to play.
+constexpr const char* kTrace = "trace";
 
 // Reply lines.
 constexpr const char* kStarted = "started";
@@ -131,6 +134,12 @@ constexpr const char* kProgram = "program";
 constexpr const char* kChunk = "chunk";
 constexpr const char* kShellPlugin = "shell";
 constexpr const char* kRendered = "rendered";
+// replay answers these, WHERE naming the trace's line and its call:
+//   fault WHERE WHAT          what a call left that shows a fault
+//   gave WHERE TEXT           the text a text opcode gave
+// and "step WHERE" before each call, so that a crash or a hang is placed.
+constexpr const char* kFault = "fault";
+constexpr const char* kGave = "gave";
 
 // One line: its name and its values.
 struct Line {

@@ -1,0 +1,367 @@
+#include "fxhost/trace/replayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "fxhost/protocol/protocol.h"
+#include "fxhost/trace/pointerkinds.h"
+#include "fxhost/trace/traceformat.h"
+#include "host/hosterror.h"
+#include "host/hostrecorder.h"
+#include <clipfx/opcodes.h>
+
+namespace trace {
+namespace {
+// Bytes after a buffer the plug-in writes into, filled as the buffer is, so
+// that a write past it shows.
+constexpr std::size_t kBufferGuard = 16;
+
+// Sample patterns: the mark of an output sample not written (a NaN no
+// arithmetic gives), and what fills buffers past their blocks (a tiny
+// normal number).
+template <typename Sample> struct Marks;
+template <> struct Marks<float> {
+    using Bits = std::uint32_t;
+    static constexpr Bits unwritten = 0x7FA5A5A5u;
+    static constexpr Bits guard = 0x1A5A5A5Au;
+};
+template <> struct Marks<double> {
+    using Bits = std::uint64_t;
+    static constexpr Bits unwritten = 0x7FF4A5A5A5A5A5A5ull;
+    static constexpr Bits guard = 0x3A5A5A5A5A5A5A5Aull;
+};
+
+template <typename Sample> Sample ofBits(typename Marks<Sample>::Bits bits) {
+    Sample value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+template <typename Sample> bool same(Sample a, Sample b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Bytes in storage aligned for any record.
+class Bytes {
+public:
+    Bytes(std::size_t size, unsigned char fill)
+        : words((size + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t) + 1) {
+        std::memset(words.data(), fill, words.size() * sizeof(std::uint64_t));
+    }
+    explicit Bytes(const std::string& bytes) : Bytes(bytes.size(), 0) {
+        std::memcpy(data(), bytes.data(), bytes.size());
+    }
+    unsigned char* data() noexcept { return reinterpret_cast<unsigned char*>(words.data()); }
+
+private:
+    std::vector<std::uint64_t> words;
+};
+
+struct Instance {
+    HostRecorder recorder;
+    std::optional<HostRecorder::PausedCalls> paused;
+    AEffect* record = nullptr;
+};
+
+class Player {
+public:
+    Player(const Trace& trace, const PluginLibrary& library, const ReplayReport& report)
+        : trace(trace), entry(library.entry()), report(report) {}
+
+    // Each thread's calls on a thread of its own, the first thread's on the
+    // calling one; every call waits for the calls before it in the trace to
+    // have begun and for the call it is to come after to have returned.
+    void play() {
+        std::map<int, std::vector<std::size_t>> byThread;
+        std::size_t created = 0;
+        for (std::size_t k = 0; k < trace.calls.size(); ++k) {
+            byThread[trace.calls[k].thread].push_back(k);
+            if (trace.calls[k].kind == TraceCall::Kind::created) ++created;
+        }
+        instances.resize(created);
+        returned.assign(trace.calls.size(), false);
+        std::vector<std::thread> others;
+        for (auto group = std::next(byThread.begin()); group != byThread.end(); ++group) {
+            others.emplace_back([this, &calls = group->second] { playEach(calls); });
+        }
+        if (!byThread.empty()) playEach(byThread.begin()->second);
+        for (std::thread& other : others) other.join();
+        if (failure) std::rethrow_exception(failure);
+    }
+
+private:
+    static std::string describe(const TraceCall& call) {
+        const std::string line = "line " + std::to_string(call.line) + ": ";
+        switch (call.kind) {
+        case TraceCall::Kind::created: return line + "the entry, instance " + instanceName(call);
+        case TraceCall::Kind::dispatch:
+            return line + "dispatch opcode " + std::to_string(call.opcode) + ", index " +
+                   std::to_string(call.index) + ", instance " + instanceName(call);
+        case TraceCall::Kind::process:
+            return line + call.entry + ", block of " + std::to_string(call.frames) +
+                   " frames, instance " + instanceName(call);
+        case TraceCall::Kind::set:
+            return line + "setParameter(" + std::to_string(call.index) + "), instance " +
+                   instanceName(call);
+        case TraceCall::Kind::get:
+            return line + "getParameter(" + std::to_string(call.index) + "), instance " +
+                   instanceName(call);
+        }
+        return line;
+    }
+    static std::string instanceName(const TraceCall& call) { return std::to_string(call.instance); }
+
+    AEffect* recordOf(const TraceCall& call) const {
+        return instances.at(static_cast<std::size_t>(call.instance))->record;
+    }
+
+    void answerAs(HostRecorder& recorder, int instance) const {
+        const auto found = trace.answers.find(instance);
+        if (found == trace.answers.end()) return;
+        for (const auto& [opcode, answer] : found->second) {
+            recorder.answer(opcode, static_cast<VstIntPtr>(answer));
+        }
+    }
+
+    void create(const TraceCall& call) {
+        auto instance = std::make_unique<Instance>();
+        answerAs(instance->recorder, -1);
+        answerAs(instance->recorder, call.instance);
+        instance->paused.emplace(instance->recorder);
+        {
+            const HostRecorder::EntryCall entering(instance->recorder);
+            instance->record = entry.function(call.callback ? HostRecorder::callback : nullptr);
+        }
+        if (!instance->record) throw PluginLoadError("the plug-in's entry answered no record");
+        if (instance->record->magic != kEffectMagic) {
+            throw PluginLoadError("the effect record's magic is not 'VstP'");
+        }
+        instance->recorder.attach(instance->record);
+        instances.at(static_cast<std::size_t>(call.instance)) = std::move(instance);
+    }
+
+    void dispatch(const TraceCall& call, const std::string& where) {
+        AEffect* record = recordOf(call);
+        VstIntPtr value = static_cast<VstIntPtr>(call.value);
+        const auto send = [&](void* ptr) {
+            return record->dispatcher(record, call.opcode, call.index, value, ptr, call.opt);
+        };
+        if (call.pointer == kNone) {
+            send(nullptr);
+        } else if (call.pointer == kText) {
+            std::string text = call.data[0];
+            send(text.data());
+        } else if (call.pointer == kBytes) {
+            Bytes bytes(call.data[0]);
+            send(bytes.data());
+        } else if (call.pointer == kArrangements) {
+            Bytes in(call.data[0]);
+            Bytes out(call.data[1]);
+            value = reinterpret_cast<VstIntPtr>(in.data());
+            send(out.data());
+        } else if (call.pointer == kEvents) {
+            if (call.data[0] != "0") {
+                throw HostError(where + ": a replay passes no events yet, and the trace holds " +
+                                call.data[0]);
+            }
+            Bytes events(bufferBytes(effProcessEvents), 0);
+            send(events.data());
+        } else if (call.pointer == kPlaces) {
+            void* places[2] = {nullptr, nullptr};
+            value = reinterpret_cast<VstIntPtr>(&places[0]);
+            send(&places[1]);
+        } else {
+            buffer(call, where, send);
+        }
+    }
+
+    template <typename Send>
+    void buffer(const TraceCall& call, const std::string& where, const Send& send) {
+        const auto size = static_cast<std::size_t>(probe::wholeNumber(call.data[0]));
+        const auto fill = static_cast<unsigned char>(call.data[1][0]);
+        Bytes bytes(size + kBufferGuard, fill);
+        send(bytes.data());
+        const unsigned char* data = bytes.data();
+        for (std::size_t k = size + kBufferGuard; k-- > size;) {
+            if (data[k] != fill) {
+                report.fault(where, "wrote " + std::to_string(k - size + 1) + " bytes past the " +
+                                        std::to_string(size) + "-byte buffer");
+                return;
+            }
+        }
+        if (!givesText(call.opcode)) return;
+        const void* terminator = std::memchr(data, 0, size);
+        if (!terminator) {
+            bool written = false;
+            for (std::size_t k = 0; k < size && !written; ++k) written = data[k] != fill;
+            if (written) {
+                report.fault(where, "left its text without a terminator in the " +
+                                        std::to_string(size) + "-byte buffer");
+            }
+            return;
+        }
+        report.gave(where, reinterpret_cast<const char*>(data));
+    }
+
+    void process(const TraceCall& call, const std::string& where) {
+        if (call.entry == kDoubleReplacing) {
+            processBlock<double>(call, where);
+        } else {
+            processBlock<float>(call, where);
+        }
+    }
+
+    template <typename Sample> void processBlock(const TraceCall& call, const std::string& where) {
+        AEffect* record = recordOf(call);
+        const auto frames = static_cast<std::size_t>(call.frames);
+        const bool accumulating = call.entry == kAccumulating;
+        const Sample guard = ofBits<Sample>(Marks<Sample>::guard);
+        const Sample unwritten = ofBits<Sample>(Marks<Sample>::unwritten);
+        std::vector<std::vector<Sample>> in;
+        bool finite = true;
+        for (int id : call.inputs) {
+            const std::string& bytes = trace.audio.at(id).bytes;
+            std::vector<Sample>& channel = in.emplace_back(call.capacity, guard);
+            std::memcpy(channel.data(), bytes.data(), bytes.size());
+            for (std::size_t k = 0; k < frames; ++k) finite = finite && std::isfinite(channel[k]);
+        }
+        const std::vector<std::vector<Sample>> given = in;
+        std::vector<std::vector<Sample>> out(static_cast<std::size_t>(call.outputs),
+                                             std::vector<Sample>(call.capacity, guard));
+        for (auto& channel : out) {
+            std::fill(channel.begin(), channel.begin() + static_cast<std::ptrdiff_t>(frames),
+                      accumulating ? Sample(0) : unwritten);
+        }
+        std::vector<Sample*> inPointers;
+        std::vector<Sample*> outPointers;
+        for (auto& channel : in) inPointers.push_back(channel.data());
+        for (auto& channel : out) outPointers.push_back(channel.data());
+        if constexpr (std::is_same_v<Sample, double>) {
+            if (!record->processDoubleReplacing) {
+                report.fault(where, "the record has no processDoubleReplacing");
+                return;
+            }
+            record->processDoubleReplacing(record, inPointers.data(), outPointers.data(),
+                                           call.frames);
+        } else {
+            const auto entryPoint = accumulating ? record->process : record->processReplacing;
+            if (!entryPoint) {
+                report.fault(where, "the record has no " + call.entry + " entry");
+                return;
+            }
+            entryPoint(record, inPointers.data(), outPointers.data(), call.frames);
+        }
+        for (std::size_t c = 0; c < out.size(); ++c) {
+            const std::string output = "output " + std::to_string(c);
+            for (std::size_t k = call.capacity; k-- > frames;) {
+                if (!same(out[c][k], guard)) {
+                    const std::size_t past = k - frames + 1;
+                    report.fault(where, output + " was written " + std::to_string(past) +
+                                            (past == 1 ? " sample" : " samples") +
+                                            " past the block of " + std::to_string(frames) +
+                                            " frames");
+                    break;
+                }
+            }
+            for (std::size_t k = 0; k < frames; ++k) {
+                if (!accumulating && same(out[c][k], unwritten)) {
+                    report.fault(where,
+                                 output + " sample " + std::to_string(k) + " was not written");
+                    break;
+                }
+                if (finite && !std::isfinite(out[c][k])) {
+                    report.fault(where, output + " sample " + std::to_string(k) + " is not finite");
+                    break;
+                }
+            }
+        }
+        for (std::size_t c = 0; c < in.size(); ++c) {
+            if (std::memcmp(in[c].data(), given[c].data(), call.capacity * sizeof(Sample)) != 0) {
+                report.fault(where, "input " + std::to_string(c) + " was changed");
+            }
+        }
+    }
+
+    void playEach(const std::vector<std::size_t>& calls) {
+        for (std::size_t k : calls) {
+            const TraceCall& call = trace.calls[k];
+            // A call begins once the calls before it began; an entry call
+            // counts as begun once it returned, as the trace wrote it then.
+            const bool entryCall = call.kind == TraceCall::Kind::created;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                turn.wait(lock, [&] {
+                    return failure ||
+                           (begun == k &&
+                            (call.after < 0 || returned[static_cast<std::size_t>(call.after)]));
+                });
+                if (failure) return;
+                if (!entryCall) ++begun;
+            }
+            turn.notify_all();
+            try {
+                make(call);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                failure = std::current_exception();
+                turn.notify_all();
+                return;
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                returned[k] = true;
+                if (entryCall) ++begun;
+            }
+            turn.notify_all();
+        }
+    }
+
+    void make(const TraceCall& call) {
+        const std::string where = describe(call);
+        report.step(where);
+        switch (call.kind) {
+        case TraceCall::Kind::created: create(call); break;
+        case TraceCall::Kind::dispatch: dispatch(call, where); break;
+        case TraceCall::Kind::process: process(call, where); break;
+        case TraceCall::Kind::set: {
+            AEffect* record = recordOf(call);
+            record->setParameter(record, call.index, call.opt);
+            break;
+        }
+        case TraceCall::Kind::get: {
+            AEffect* record = recordOf(call);
+            record->getParameter(record, call.index);
+            break;
+        }
+        }
+    }
+
+    const Trace& trace;
+    EntryPoint entry;
+    const ReplayReport& report;
+    std::vector<std::unique_ptr<Instance>> instances;
+    std::mutex mutex;
+    std::condition_variable turn;
+    std::size_t begun = 0;
+    std::vector<bool> returned;
+    std::exception_ptr failure;
+};
+} // namespace
+
+void replay(const Trace& trace, const PluginLibrary& library, const ReplayReport& report) {
+    Player(trace, library, report).play();
+}
+
+} // namespace trace
