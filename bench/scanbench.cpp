@@ -1,6 +1,6 @@
-// The scan benchmark: fxhost scan over the third-party plug-in libraries at
-// one job and at two, then again with nothing changed (every verdict
-// cached); and fxhost's own peak memory over a folder of 1,000 copies of the
+// The scan benchmark: fxhost scan over the third-party plug-in libraries
+// (with the checks that do the plug-in's own work) at one job and at two, then again with nothing
+// changed (every verdict cached); and fxhost's own peak memory over a folder of 1,000 copies of the
 // clip effect against a folder of 10. Each scan is one fxhost process; its
 // time is wall time. The ratios printed at the end come from this run alone:
 // -j 2 should take at most 0.6 of -j 1 on two cores, the cached scan under
@@ -34,6 +34,10 @@ constexpr double kCachedShare = 0.05;
 constexpr int kFewCopies = 10;
 constexpr int kManyCopies = 1000;
 constexpr auto kMemoryPoll = std::chrono::milliseconds(5);
+// The checks the third-party scans run: those whose time is the plug-in's
+// own work, not a duration the check waits out (threads, realtime...), so
+// that the figure is the scan's and the benchmark stays short.
+constexpr const char* kChecks = "record,opcodes,texts,parameters,state,processing";
 
 struct ScanResult {
     int status = -1;
@@ -181,7 +185,7 @@ int main(int argc, char** argv) {
     const auto over = [&](std::vector<std::string> options) {
         std::vector<std::string> arguments = libraries;
         arguments.insert(arguments.end(), options.begin(), options.end());
-        arguments.insert(arguments.end(), {"--cache", cache, "--seed", "1"});
+        arguments.insert(arguments.end(), {"--cache", cache, "--seed", "1", "--only", kChecks});
         return arguments;
     };
     add("scan -j 1", over({"-j", "1", "--rescan"}));
