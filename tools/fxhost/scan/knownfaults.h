@@ -21,14 +21,14 @@ public:
     // names no check.
     explicit KnownFaults(const std::string& path);
 
-    // The calls listed for the check's FAIL in the plug-in at path; null
-    // when it is not known.
-    const std::string* find(const std::string& path, const std::string& check) const;
-
     // Marks each plug-in whose every FAIL is known, and answers the known
     // faults that showed, as "library, check: calls".
     std::vector<std::string> mark(std::vector<ScannedPlugin>& plugins) const;
 
 private:
+    // The calls listed for the check's FAIL in the plug-in at path; null
+    // when it is not known.
+    const std::string* find(const std::string& path, const std::string& check) const;
+
     std::map<std::pair<std::string, std::string>, std::string> faults;
 };

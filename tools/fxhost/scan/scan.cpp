@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "fxhost/cli/exitstatus.h"
-#include "fxhost/client/pluginaddress.h"
 #include "fxhost/client/target.h"
 #include "fxhost/report/timestamp.h"
 #include "fxhost/scan/blocklist.h"
@@ -66,12 +65,6 @@ struct Running {
     Waiting plugin;
     std::unique_ptr<ScanJob> job;
 };
-
-// Whether the verdict is a shell library's list of plug-ins, each to be
-// judged in its place: one named at path without an ID.
-bool standsForShell(const ScannedPlugin& plugin, const std::string& path) {
-    return !plugin.shellPlugins.empty() && pluginAddress(path).shellId == 0;
-}
 
 std::string blockNote(const BlockedLibrary& blocked) {
     return "blocked: " + blocked.why + " on " + blocked.date + " (" + blocked.detail + ")";
@@ -176,8 +169,7 @@ private:
         // Every cached verdict but NONE came from a check: with --html, one
         // cached without pictures gets them, but no new check.
         const bool needsPictures = cached && !blocked && setup.pictures && !cached->pictures &&
-                                   cached->verdict != Verdict::none &&
-                                   !standsForShell(*cached, results[index].path);
+                                   cached->verdict != Verdict::none && !standsForShell(*cached);
         if (needsPictures && checking.insert(key).second) {
             waiting.push_back({index, key, false, true});
             return;
@@ -211,7 +203,7 @@ private:
     // other plug-in is done.
     void settled(std::size_t index, const std::string& key, bool checked, ScanProgress& progress) {
         const ScannedPlugin& plugin = results[index];
-        if (standsForShell(plugin, plugin.path)) {
+        if (standsForShell(plugin)) {
             expand(index, key, progress);
         } else {
             progress.finished(plugin, checked);

@@ -114,8 +114,10 @@ bool ScanJob::finished() {
         if (!checkFinished()) return false;
         concluded = checkOutcome();
         const int status = child->status();
+        // A shell library's own entry gives way to its plug-ins, which get
+        // pictures of their own.
         if (setup.pictures && !overran && (status == kExitDone || status == kExitCheckFailed) &&
-            concluded->plugin.verdict != Verdict::error) {
+            concluded->plugin.verdict != Verdict::error && !standsForShell(concluded->plugin)) {
             startPictures();
         }
     }

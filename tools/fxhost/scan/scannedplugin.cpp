@@ -1,5 +1,7 @@
 #include "fxhost/scan/scannedplugin.h"
 
+#include "fxhost/client/pluginaddress.h"
+
 namespace {
 constexpr Verdict kVerdicts[] = {Verdict::pass, Verdict::warn, Verdict::fail, Verdict::none,
                                  Verdict::error};
@@ -25,4 +27,8 @@ std::optional<Verdict> verdictNamed(const std::string& text) {
 
 const char* shownVerdict(const ScannedPlugin& plugin) noexcept {
     return plugin.knownFault ? "KNOWN" : verdictText(plugin.verdict);
+}
+
+bool standsForShell(const ScannedPlugin& plugin) {
+    return !plugin.shellPlugins.empty() && pluginAddress(plugin.path).shellId == 0;
 }

@@ -57,3 +57,7 @@ struct ScannedPlugin {
 // The verdict as the table and the page show it: "KNOWN" for a plug-in
 // whose every FAIL is known, else verdictText's.
 const char* shownVerdict(const ScannedPlugin& plugin) noexcept;
+
+// Whether the verdict is a shell library's list of plug-ins, each judged in
+// its place: one named without an ID that lists some.
+bool standsForShell(const ScannedPlugin& plugin);
