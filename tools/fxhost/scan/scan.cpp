@@ -170,15 +170,7 @@ private:
         // cached without pictures gets them, but no new check.
         const bool needsPictures = cached && !blocked && setup.pictures && !cached->pictures &&
                                    cached->verdict != Verdict::none && !standsForShell(*cached);
-        if (needsPictures && checking.insert(key).second) {
-            waiting.push_back({index, key, false, true});
-            return;
-        }
-        if (needsPictures) {
-            sameContent.emplace(key, index);
-            return;
-        }
-        if (cached && !blocked) {
+        if (cached && !blocked && !needsPictures) {
             give(index, key, *cached, progress);
             return;
         }
@@ -186,7 +178,7 @@ private:
             sameContent.emplace(key, index);
             return;
         }
-        waiting.push_back({index, key, blocked != nullptr});
+        waiting.push_back({index, key, blocked != nullptr, needsPictures});
     }
 
     // The plug-in at index takes the verdict given for its content.
