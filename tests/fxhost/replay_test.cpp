@@ -178,6 +178,20 @@ TEST(ReplayTest, TheTextsOfTextOpcodesAreShown) {
         << run.out;
 }
 
+// An exception a plug-in lets out of a call ends a host whose call site is
+// C: the replay meets it as a crash of the call, not as an error of its own.
+TEST(ReplayTest, AnExceptionOutOfThePluginIsACrashOfItsCall) {
+    const ScratchFolder folder;
+    write(folder.file("set.trace"), "fxhost-trace 1\n"
+                                    "new 0 0 1\n"
+                                    "set 0 0 0 3F800000\n");
+    const FxhostRun run = runFxhost({"replay", folder.file("set.trace"), fixture("entry_throws")});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("crashed: Aborted, at line 3: setParameter(0), instance 0"),
+              std::string::npos)
+        << run.out;
+}
+
 struct MalformedCase {
     const char* trace;
     // What the error says after "bad.trace:".

@@ -24,6 +24,11 @@
 
 namespace trace {
 namespace {
+// Makes a call into the plug-in as a host's C call site does: an exception
+// the plug-in lets out ends the process, as it would end the host's, rather
+// than reaching the replay's own error handling.
+template <typename Call> auto intoPlugin(Call call) noexcept { return call(); }
+
 // Bytes after a buffer the plug-in writes into, filled as the buffer is, so
 // that a write past it shows.
 constexpr std::size_t kBufferGuard = 16;
@@ -142,7 +147,8 @@ private:
         instance->paused.emplace(instance->recorder);
         {
             const HostRecorder::EntryCall entering(instance->recorder);
-            instance->record = entry.function(call.callback ? HostRecorder::callback : nullptr);
+            instance->record = intoPlugin(
+                [&] { return entry.function(call.callback ? HostRecorder::callback : nullptr); });
         }
         if (!instance->record) throw PluginLoadError("the plug-in's entry answered no record");
         if (instance->record->magic != kEffectMagic) {
@@ -156,7 +162,9 @@ private:
         AEffect* record = recordOf(call);
         VstIntPtr value = static_cast<VstIntPtr>(call.value);
         const auto send = [&](void* ptr) {
-            return record->dispatcher(record, call.opcode, call.index, value, ptr, call.opt);
+            return intoPlugin([&] {
+                return record->dispatcher(record, call.opcode, call.index, value, ptr, call.opt);
+            });
         };
         if (call.pointer == kNone) {
             send(nullptr);
@@ -253,15 +261,18 @@ private:
                 report.fault(where, "the record has no processDoubleReplacing");
                 return;
             }
-            record->processDoubleReplacing(record, inPointers.data(), outPointers.data(),
-                                           call.frames);
+            intoPlugin([&] {
+                record->processDoubleReplacing(record, inPointers.data(), outPointers.data(),
+                                               call.frames);
+            });
         } else {
             const auto entryPoint = accumulating ? record->process : record->processReplacing;
             if (!entryPoint) {
                 report.fault(where, "the record has no " + call.entry + " entry");
                 return;
             }
-            entryPoint(record, inPointers.data(), outPointers.data(), call.frames);
+            intoPlugin(
+                [&] { entryPoint(record, inPointers.data(), outPointers.data(), call.frames); });
         }
         for (std::size_t c = 0; c < out.size(); ++c) {
             const std::string output = "output " + std::to_string(c);
@@ -337,12 +348,12 @@ private:
         case TraceCall::Kind::process: process(call, where); break;
         case TraceCall::Kind::set: {
             AEffect* record = recordOf(call);
-            record->setParameter(record, call.index, call.opt);
+            intoPlugin([&] { record->setParameter(record, call.index, call.opt); });
             break;
         }
         case TraceCall::Kind::get: {
             AEffect* record = recordOf(call);
-            record->getParameter(record, call.index);
+            intoPlugin([&] { return record->getParameter(record, call.index); });
             break;
         }
         }
