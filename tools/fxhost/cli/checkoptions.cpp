@@ -1,5 +1,6 @@
 #include "fxhost/cli/checkoptions.h"
 
+#include <CLI/CLI.hpp>
 #include <random>
 
 #include "fxhost/cli/checklist.h"
@@ -55,6 +56,8 @@ CheckOptionSet::CheckOptionSet(CLI::App* command, CheckOptions& options) : optio
         ->check(CLI::Range(0, 16384))
         ->capture_default_str();
 }
+
+bool CheckOptionSet::seedGiven() const { return seedOption->count() > 0; }
 
 void CheckOptionSet::settle() {
     const std::optional<CheckLevel> named = levelNamed(level);

@@ -3,11 +3,15 @@
 // and --block-sizes.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 
 #include "fxhost/cli/check.h"
+
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
 
 class CheckOptionSet {
 public:
@@ -18,7 +22,7 @@ public:
     // named, and the seed given or else a random one. Throws UsageError for
     // a level that has no name.
     void settle();
-    bool seedGiven() const { return seedOption->count() > 0; }
+    bool seedGiven() const;
 
     CLI::Option* onlyOption;
     CLI::Option* skipOption;

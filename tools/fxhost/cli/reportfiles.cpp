@@ -1,5 +1,6 @@
 #include "fxhost/cli/reportfiles.h"
 
+#include <CLI/CLI.hpp>
 #include <fstream>
 
 #include "fxhost/report/jsonreport.h"

@@ -2,12 +2,15 @@
 // writing the reports they name.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 
 #include "fxhost/cli/outputfile.h"
 #include "fxhost/report/report.h"
+
+namespace CLI {
+class App;
+}
 
 struct ReportPaths {
     std::string junit;

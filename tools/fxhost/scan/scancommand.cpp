@@ -1,6 +1,10 @@
 #include "fxhost/scan/scancommand.h"
 
+#include <CLI/CLI.hpp>
+
 #include "fxhost/cli/exitstatus.h"
+
+bool ScanCommand::chosen() const { return command->parsed(); }
 
 ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
     options.arguments = std::move(arguments);

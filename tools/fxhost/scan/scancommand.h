@@ -1,7 +1,6 @@
 // The scan command on fxhost's command line: its options, and running it.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,13 +8,17 @@
 #include "fxhost/cli/checkoptions.h"
 #include "fxhost/scan/scan.h"
 
+namespace CLI {
+class App;
+}
+
 class ScanCommand {
 public:
     // Adds the subcommand to app; arguments: fxhost's command line.
     ScanCommand(CLI::App& app, std::vector<std::string> arguments);
 
     // Whether the command line chose scan.
-    bool chosen() const { return command->parsed(); }
+    bool chosen() const;
     // Runs it with the probe folders given before the command; answers
     // fxhost's exit status, throws as scan() does.
     int run(const std::vector<std::string>& probeFolders);
