@@ -81,6 +81,10 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
         const CheckLine* line = parseCheckOutput(checked.out).line(c.check);
         ASSERT_NE(line, nullptr) << checked.out;
         EXPECT_NE(line->detail.find("; trace: " + trace), std::string::npos) << line->text;
+        // The check replayed the trace itself before it printed the FAIL.
+        const std::size_t replayed = line->detail.find("; a plain replay of its calls showed it: ");
+        ASSERT_NE(replayed, std::string::npos) << line->text;
+        EXPECT_NE(line->detail.find(c.shown, replayed), std::string::npos) << line->text;
         const std::string calls = contents(trace);
         ASSERT_EQ(calls.rfind("fxhost-trace 1\n", 0), 0u) << calls;
         std::string named = c.check;
@@ -164,6 +168,31 @@ TEST(ReplayTest, APassingCheckLeavesNoTrace) {
         runFxhost({"check", CLIPFX_PATH, "--only", "processing,texts", "--repro", folder.file("")});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(folder.names().empty());
+}
+
+// Without --repro a failing check is replayed all the same, from a trace
+// kept in a temporary folder that is gone when fxhost ends.
+TEST(ReplayTest, WithoutReproTheTracesAreReplayedAndRemoved) {
+    const ScratchFolder temporary;
+    const char* const previous = std::getenv("TMPDIR");
+    const std::string restore = previous ? previous : "";
+    setenv("TMPDIR", temporary.file("").c_str(), 1);
+    const FxhostRun run =
+        runFxhost({"check", fixture("fault_nanOnSilence"), "--only", "processing"});
+    if (previous) {
+        setenv("TMPDIR", restore.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    const CheckLine* line = parseCheckOutput(run.out).line("processing");
+    ASSERT_NE(line, nullptr) << run.out;
+    EXPECT_NE(line->detail.find("; a plain replay of its calls showed it: "), std::string::npos)
+        << line->text;
+    EXPECT_EQ(line->detail.find("; trace: "), std::string::npos) << line->text;
+    for (const std::string& name : temporary.names()) {
+        EXPECT_EQ(name.rfind("fxhost-traces-", 0), std::string::npos) << name;
+    }
 }
 
 TEST(ReplayTest, TheTextsOfTextOpcodesAreShown) {

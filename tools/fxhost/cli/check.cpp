@@ -9,6 +9,8 @@
 
 #include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/cli/optionwords.h"
+#include "fxhost/cli/replayverdict.h"
+#include "fxhost/cli/temporaryfolder.h"
 #include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/report/shellwords.h"
@@ -108,6 +110,12 @@ bool check(const std::string& plugin, const CheckOptions& options) {
             throw HostError("cannot create " + options.reproFolder + ": " + error.message());
         }
     }
+    // Every check records its calls, so that a failure can be replayed; the
+    // traces go where --repro names, else into a folder removed at the end.
+    std::optional<TemporaryFolder> scratch;
+    const std::string& traceFolder = options.reproFolder.empty()
+                                         ? scratch.emplace("fxhost-traces-").path()
+                                         : options.reproFolder;
     const PluginProbe probe(plugin, options.probeFolders, options.timeoutSeconds);
     std::vector<std::string> names;
     for (const CatalogCheck* named : chosen) names.emplace_back(named->name);
@@ -133,7 +141,8 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     bool recordUsable = true;
     probe.checks(
         names, fields, options.timeoutSeconds,
-        [&](std::size_t index, CheckResult result) {
+        [&](std::size_t index, const CheckResult& reported) {
+            const CheckResult result = judgedByReplay(probe, reported, options.timeoutSeconds);
             if (!heading) {
                 std::printf("checking %s at level %s%s, seed %u\n", plugin.c_str(),
                             levelName(options.settings.level),
@@ -152,13 +161,14 @@ bool check(const std::string& plugin, const CheckOptions& options) {
             c.seed = options.settings.seed;
             c.output = result.output;
             std::string line = result.detail;
+            if (!options.reproFolder.empty() && !result.trace.empty()) {
+                c.trace = result.trace;
+                line += "; trace: " + result.trace;
+                const std::string program = writeReproProgram(result.trace);
+                if (!program.empty()) line += "; program: " + program;
+            }
             if (result.level == Level::fail) {
                 c.reproduce = reproduceCommand(plugin, options, named.name);
-                if (!result.trace.empty()) {
-                    line += "; trace: " + result.trace;
-                    const std::string program = writeReproProgram(result.trace);
-                    if (!program.empty()) line += "; program: " + program;
-                }
                 line += "; reproduce: " + c.reproduce;
             }
             std::printf("%s  %-17s %s\n", levelText(result.level), named.name, line.c_str());
@@ -170,7 +180,7 @@ bool check(const std::string& plugin, const CheckOptions& options) {
             }
             return true;
         },
-        options.reproFolder);
+        traceFolder);
     report.seconds = secondsSince(runStart);
     if (!options.reports.json.empty()) {
         report.identity = identityOf(probe, options.timeoutSeconds, recordUsable);

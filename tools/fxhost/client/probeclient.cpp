@@ -139,12 +139,23 @@ CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const 
         const Level level = line.value(0) == "pass"   ? Level::pass
                             : line.value(0) == "warn" ? Level::warn
                                                       : Level::fail;
-        return {level, replaced(line.value(1), seen, plugin), outcome.output, seconds};
+        return {level,
+                replaced(line.value(1), seen, plugin),
+                outcome.output,
+                seconds,
+                {},
+                level == Level::fail && line.value(2) == probe::kLeft};
     }
     if (outcome.ending == probe::kError) {
         return {Level::fail, replaced(outcome.endingValue, seen, plugin), outcome.output};
     }
-    return {Level::fail, replaced(outcome.failure(timeoutSeconds), seen, plugin), outcome.output};
+    // A crash or a hang.
+    return {Level::fail,
+            replaced(outcome.failure(timeoutSeconds), seen, plugin),
+            outcome.output,
+            std::nullopt,
+            {},
+            true};
 }
 
 // The result, with the trace of a failed check moved from the job into
