@@ -57,7 +57,8 @@ TEST(CheckReportTest, TheJsonReportAgreesWithThePrintedLines) {
             const nlohmann::json& reported = report["cases"][k];
             EXPECT_EQ(reported["name"], line.name);
             EXPECT_EQ(reported["level"], line.level);
-            EXPECT_EQ(reported["detail"], line.detail);
+            // The line names a kept trace after the detail.
+            EXPECT_EQ(reported["detail"], line.detail.substr(0, line.detail.find("; trace: ")));
             EXPECT_EQ(reported["seed"], *printed.seed);
             EXPECT_GE(reported["seconds"].get<double>(), 0.0);
             if (line.level == "FAIL") {

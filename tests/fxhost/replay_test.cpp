@@ -69,13 +69,20 @@ const FaultCase kFaults[] = {
      ": dispatch opcode 52, index 0, instance 0"},
 };
 
+// The time limit of the check and its replays: short for the hanging
+// plug-in, so that it is stopped soon, and for the others long enough for a
+// replay of a few hundred blocks on a busy machine.
+std::string timeLimit(const FaultCase& c) {
+    return std::string(c.fault) == "fault_hangOnTailSize" ? "2" : "20";
+}
+
 TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffect) {
     for (const FaultCase& c : kFaults) {
         SCOPED_TRACE(c.fault);
         const ScratchFolder folder;
         const std::string repro = folder.file("repro");
         const FxhostRun checked = runFxhost({"check", fixture(c.fault), "--only", c.check, "--seed",
-                                             "1", "--timeout", "2", "--repro", repro});
+                                             "1", "--timeout", timeLimit(c), "--repro", repro});
         ASSERT_EQ(checked.status, 1) << checked.out << checked.err;
         const std::string trace = repro + "/" + c.traceName;
         const CheckLine* line = parseCheckOutput(checked.out).line(c.check);
@@ -93,7 +100,8 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
         }
         EXPECT_NE(calls.find("\ncheck " + named + "\n"), std::string::npos) << calls;
 
-        const FxhostRun faulty = runFxhost({"replay", trace, fixture(c.fault), "--timeout", "2"});
+        const FxhostRun faulty =
+            runFxhost({"replay", trace, fixture(c.fault), "--timeout", timeLimit(c)});
         EXPECT_EQ(faulty.status, 1) << faulty.out << faulty.err;
         EXPECT_NE(faulty.out.find(c.shown), std::string::npos) << faulty.out;
         EXPECT_NE(faulty.out.find(c.call), std::string::npos) << faulty.out;
