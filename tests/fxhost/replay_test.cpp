@@ -178,29 +178,17 @@ TEST(ReplayTest, APassingCheckLeavesNoTrace) {
     EXPECT_TRUE(folder.names().empty());
 }
 
-// Without --repro a failing check is replayed all the same, from a trace
-// kept in a temporary folder that is gone when fxhost ends.
-TEST(ReplayTest, WithoutReproTheTracesAreReplayedAndRemoved) {
-    const ScratchFolder temporary;
-    const char* const previous = std::getenv("TMPDIR");
-    const std::string restore = previous ? previous : "";
-    setenv("TMPDIR", temporary.file("").c_str(), 1);
+// Without --repro a failing check is replayed all the same, and its line
+// names no trace.
+TEST(ReplayTest, WithoutReproAFailureIsReplayedAllTheSame) {
     const FxhostRun run =
         runFxhost({"check", fixture("fault_nanOnSilence"), "--only", "processing"});
-    if (previous) {
-        setenv("TMPDIR", restore.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     const CheckLine* line = parseCheckOutput(run.out).line("processing");
     ASSERT_NE(line, nullptr) << run.out;
     EXPECT_NE(line->detail.find("; a plain replay of its calls showed it: "), std::string::npos)
         << line->text;
     EXPECT_EQ(line->detail.find("; trace: "), std::string::npos) << line->text;
-    for (const std::string& name : temporary.names()) {
-        EXPECT_EQ(name.rfind("fxhost-traces-", 0), std::string::npos) << name;
-    }
 }
 
 TEST(ReplayTest, TheTextsOfTextOpcodesAreShown) {

@@ -10,7 +10,6 @@
 #include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/cli/optionwords.h"
 #include "fxhost/cli/replayverdict.h"
-#include "fxhost/cli/temporaryfolder.h"
 #include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/report/shellwords.h"
@@ -110,12 +109,6 @@ bool check(const std::string& plugin, const CheckOptions& options) {
             throw HostError("cannot create " + options.reproFolder + ": " + error.message());
         }
     }
-    // Every check records its calls, so that a failure can be replayed; the
-    // traces go where --repro names, else into a folder removed at the end.
-    std::optional<TemporaryFolder> scratch;
-    const std::string& traceFolder = options.reproFolder.empty()
-                                         ? scratch.emplace("fxhost-traces-").path()
-                                         : options.reproFolder;
     const PluginProbe probe(plugin, options.probeFolders, options.timeoutSeconds);
     std::vector<std::string> names;
     for (const CatalogCheck* named : chosen) names.emplace_back(named->name);
@@ -142,6 +135,8 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     probe.checks(
         names, fields, options.timeoutSeconds,
         [&](std::size_t index, const CheckResult& reported) {
+            // Every check's calls are recorded, so that a failure can be
+            // replayed before it is printed.
             const CheckResult result = judgedByReplay(probe, reported, options.timeoutSeconds);
             if (!heading) {
                 std::printf("checking %s at level %s%s, seed %u\n", plugin.c_str(),
@@ -180,7 +175,7 @@ bool check(const std::string& plugin, const CheckOptions& options) {
             }
             return true;
         },
-        traceFolder);
+        options.reproFolder);
     report.seconds = secondsSince(runStart);
     if (!options.reports.json.empty()) {
         report.identity = identityOf(probe, options.timeoutSeconds, recordUsable);

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "fxhost/cli/exitstatus.h"
-#include "fxhost/cli/temporaryfolder.h"
 #include "fxhost/client/target.h"
 #include "fxhost/report/timestamp.h"
 #include "fxhost/scan/blocklist.h"
@@ -32,6 +31,24 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
+
+// A folder of the scan's own for the checks' reports, removed with them.
+class WorkFolder {
+public:
+    WorkFolder() {
+        std::string pattern = (fs::temp_directory_path() / "fxhost-scan-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw HostError("cannot create a folder in " + pattern);
+        path = pattern;
+    }
+    ~WorkFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    std::string path;
+};
 
 // A plug-in waiting for its check: a library, or one plug-in of a shell
 // library.
@@ -322,8 +339,8 @@ int scan(const ScanOptions& options) {
     int signal = 0;
     {
         const Interruption interruption;
-        const TemporaryFolder work("fxhost-scan-");
-        Scan scan(options, fxhost.string(), cacheFile, work.path());
+        const WorkFolder work;
+        Scan scan(options, fxhost.string(), cacheFile, work.path);
         std::printf("scanning %zu libraries at level %s%s, seed %u\n", found.libraries.size(),
                     levelName(options.check.settings.level),
                     options.check.settings.strict ? " (strict)" : "", options.check.settings.seed);
