@@ -49,10 +49,9 @@ public:
     // each block, where a write past it begins, or all of them.
     enum class Extent { near, everywhere };
 
-    // Throws, the call first ("processReplacing, block of 256 frames, after
-    // setParameter(3)"), where the plug-in wrote outside a block: which input
-    // or output, and how far before or past it. A write past a block is a
-    // CallFault, which a replay looks for too.
+    // Throws CheckFailure, the call first ("processReplacing, block of 256
+    // frames, after setParameter(3)"), where the plug-in wrote outside a
+    // block: which input or output, and how far before or past it.
     void requireInside(const std::string& call, Extent extent = Extent::near) const {
         trespass(call, "output", out, extent);
         trespass(call, "input", in, extent);
@@ -87,9 +86,9 @@ private:
             const std::string where =
                 call + ": " + side + " " + std::to_string(c) + " was written ";
             if (const std::size_t past = channels[c].writtenPast(); past > 0) {
-                throw CallFault(where + (past == kRoom ? "at least " : "") + samples(past) +
-                                " past the block of " + std::to_string(channels[c].size()) +
-                                " frames");
+                throw CheckFailure(where + (past == kRoom ? "at least " : "") + samples(past) +
+                                   " past the block of " + std::to_string(channels[c].size()) +
+                                   " frames");
             }
             if (const std::size_t before = channels[c].writtenBefore(); before > 0) {
                 throw CheckFailure(where + samples(before) + " before the block");

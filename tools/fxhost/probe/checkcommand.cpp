@@ -4,7 +4,6 @@
 #include <string>
 
 #include "fxhost/catalog/checkcatalog.h"
-#include "fxhost/checks/checkfailure.h"
 #include "fxhost/checks/checktable.h"
 #include "fxhost/probe/commands.h"
 #include "fxhost/probe/reply.h"
@@ -50,12 +49,9 @@ void check(const Request& request) {
         } else {
             reply(kResult, {"pass", detail});
         }
-    } catch (const CallFault& fault) {
-        replySeconds();
-        reply(kResult, {"fail", fault.what(), kLeft});
     } catch (const std::exception& error) {
         replySeconds();
-        reply(kResult, {"fail", error.what(), kJudged});
+        reply(kResult, {"fail", error.what()});
     }
 }
 

@@ -53,7 +53,7 @@ struct ProtocolError : std::runtime_error {
 };
 
 constexpr const char* kName = "clipfx-probe";
-constexpr int kVersion = 2;
+constexpr int kVersion = 1;
 
 // Request fields.
 constexpr const char* kCommand = "command";      // load, info, render, check, batch or replay
@@ -97,15 +97,7 @@ constexpr const char* kProgress = "progress"; // render: frames done
 // info, render: the plug-in is loaded and its instance open; a probe that
 // crashed or was stopped before it could not load the plug-in.
 constexpr const char* kLoaded = "loaded";
-// check: pass, warn or fail, and the detail; a failure then names its kind:
-// "left" for a fault the calls left in what the plug-in was given (a write
-// past a buffer or block, an output unwritten or not finite, a changed
-// input, an unterminated text), which a plain replay of the check's trace
-// looks for too; "judged" for a judgement of what the plug-in answered or
-// played, which a replay cannot contradict.
-constexpr const char* kResult = "result";
-constexpr const char* kLeft = "left";
-constexpr const char* kJudged = "judged";
+constexpr const char* kResult = "result";     // check: pass, warn or fail, and the detail
 constexpr const char* kSeconds = "seconds";   // check: how long it ran, before its result
 constexpr const char* kFinished = "finished"; // batch: the job at this index ended
 constexpr const char* kLatency = "latency";   // render: the record's initial delay, in frames
