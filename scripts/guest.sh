@@ -98,14 +98,17 @@ trap 'rm -rf "$job"' EXIT
 
 # Hands the job to the running guest, or to a new one when none runs or the
 # running one is powering off. A guest that ends at once is reported below.
-(
-    flock 9
-    if ! hand_over; then
-        while guest_runs; do sleep 0.2; done
-        boot
-        hand_over || true
-    fi
-) 9>"$state/lock"
+deliver() {
+    (
+        flock 9
+        if ! hand_over; then
+            while guest_runs; do sleep 0.2; done
+            boot
+            hand_over || true
+        fi
+    ) 9>"$state/lock"
+}
+deliver
 
 booted() {
     grep -q '^guest: ready' "$state/console" 2>/dev/null
@@ -113,9 +116,18 @@ booted() {
 
 start=$SECONDS
 why=
+retried=
 while [[ ! -f $job/status ]]; do
     elapsed=$((SECONDS - start))
-    if ! guest_runs; then
+    if ! guest_runs && [[ ! -e $job/out && -z $retried ]]; then
+        # A guest has been seen to power off idle without ever starting a job
+        # handed to it. Its console is kept as lost-console, and the job,
+        # which never began, goes to a new guest once.
+        cp "$state/console" "$state/lost-console" 2>/dev/null || true
+        retried=1
+        deliver
+        continue
+    elif ! guest_runs; then
         why="qemu ended"
         [[ ! -s $state/qemu.log ]] || why+=": $(tail -n 1 "$state/qemu.log")"
     elif ((elapsed >= limit)) || { ((elapsed >= boot_limit)) && ! booted; }; then

@@ -11,37 +11,19 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh || exit 1
 
 # The order matters only where a stage needs another's build: targets and
-# kit open the plug-ins and probes of every preset. windows-x86 runs beside
-# the sanitizer and i386 stages: where its tests wait on the emulated guest,
-# that leaves most of a core, and the stages beside it use no wine.
+# kit open the plug-ins and probes of every preset.
+stages=(linux-x86_64 third-party linux-x86_64-asan linux-x86_64-tsan linux-i386 windows-x64
+        windows-x86 targets kit linux-x86_64-fuzz)
+
 mkdir -p build
 : >build/stages.tsv
-
-# STAGE [shown]: its workflow, its output into build/STAGE.log (and shown),
-# its exit status and wall time into the stage table.
-stage() {
-    local start=$SECONDS status
-    rm -f build/*/junit-"$1".xml
-    if [[ ${2-} == shown ]]; then
-        echo "== $1"
-        cmake --workflow --preset "$1" 2>&1 | tee "build/$1.log"
-        status=${PIPESTATUS[0]}
-    else
-        cmake --workflow --preset "$1" >"build/$1.log" 2>&1
-        status=$?
-    fi
-    printf '%s\t%s\t%s\n' "$1" "$status" "$((SECONDS - start))" >>build/stages.tsv
-}
-
-stage linux-x86_64 shown
-stage third-party shown
-stage windows-x86 &
-beside=$!
-for name in linux-x86_64-asan linux-x86_64-tsan linux-i386; do stage "$name" shown; done
-wait "$beside"
-echo "== windows-x86 (beside the stages above)"
-cat build/windows-x86.log
-for name in windows-x64 targets kit linux-x86_64-fuzz; do stage "$name" shown; done
+for stage in "${stages[@]}"; do
+    echo "== $stage"
+    start=$SECONDS
+    rm -f build/*/junit-"$stage".xml
+    cmake --workflow --preset "$stage" 2>&1 | tee "build/$stage.log"
+    printf '%s\t%s\t%s\n' "$stage" "${PIPESTATUS[0]}" "$((SECONDS - start))" >>build/stages.tsv
+done
 
 echo "== crossing benchmark"
 build/linux-x86_64/crossing_bench | tee build/crossing.log

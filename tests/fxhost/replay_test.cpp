@@ -36,13 +36,17 @@ struct FaultCase {
     // How a replay of the same calls on the clip effect ends: clean, or for
     // an entry called without a host callback, with no record (3).
     int clipStatus = 0;
+    // Where the check's own line places the fault, where it is asked.
+    const char* checkSaw = nullptr;
 };
 
 // One fault of each kind a replay shows: a crash, non-finite output, a text
 // left unterminated, an output written past its block, an output left
 // unwritten, an input changed, a crash inside the entry, a hang; one that
 // shows on the seventh instance, created where earlier ones were closed;
-// and one that a second thread's calls bring about.
+// one that a second thread's calls bring about; and an exception out of a
+// parameter write between the texts the check reads, which the check and its
+// replay place at the same call.
 const FaultCase kFaults[] = {
     {"fault_crashOnVendorSpecific", "opcodes", "opcodes.trace", "crashed: Aborted, at line",
      ": dispatch opcode 50, index 0, instance 0"},
@@ -67,6 +71,8 @@ const FaultCase kFaults[] = {
      "crashed: Segmentation fault, at line", ": the entry, instance 0", 3},
     {"fault_hangOnTailSize", "opcodes", "opcodes.trace", "did not finish within 2 s, at line",
      ": dispatch opcode 52, index 0, instance 0"},
+    {"entry_throws", "texts", "texts.trace", "crashed: Aborted, at line",
+     ": setParameter(0), instance 0", 0, "crashed: Aborted, at setParameter(0, 0)"},
 };
 
 TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffect) {
@@ -78,9 +84,13 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
                                              "1", "--timeout", "2", "--repro", repro});
         ASSERT_EQ(checked.status, 1) << checked.out << checked.err;
         const std::string trace = repro + "/" + c.traceName;
-        const CheckLine* line = parseCheckOutput(checked.out).line(c.check);
+        const CheckOutput parsed = parseCheckOutput(checked.out);
+        const CheckLine* line = parsed.line(c.check);
         ASSERT_NE(line, nullptr) << checked.out;
         EXPECT_NE(line->detail.find("; trace: " + trace), std::string::npos) << line->text;
+        if (c.checkSaw) {
+            EXPECT_EQ(line->detail.rfind(c.checkSaw, 0), 0u) << line->text;
+        }
         const std::string calls = contents(trace);
         ASSERT_EQ(calls.rfind("fxhost-trace 1\n", 0), 0u) << calls;
         std::string named = c.check;

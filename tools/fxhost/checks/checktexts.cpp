@@ -5,6 +5,7 @@
 // are read with every parameter at 0, 0.5 and 1 as well as at its initial
 // value.
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "fxhost/checks/checks.h"
@@ -97,7 +98,10 @@ std::string checkTexts(const PluginLibrary& library, Findings& findings) {
     effect.open(kCheckSampleRate, kCheckMaxBlock);
     readAllTexts(effect, findings);
     for (float value : {0.0f, 0.5f, 1.0f}) {
+        char shown[16];
+        std::snprintf(shown, sizeof shown, "%g", value);
         for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
+            findings.step("setParameter(" + std::to_string(index) + ", " + shown + ")");
             effect.setParameter(index, value);
         }
         readAllTexts(effect, findings);
