@@ -1,7 +1,8 @@
 #!/bin/busybox sh
 # The init of the throw-away guest that scripts/guest.sh starts. It mounts
 # this machine's files read-only under a writable layer in memory, with wine's
-# server folders of its own, and the shared folder writable at its own path.
+# server folders of its own, the shared folder writable at its own path and
+# its own disk in the shared folder's disk/.
 # Then it runs the jobs whose names appear in the spool, one at a time, each
 # leaving its output and exit status in its folder; after a minute without a
 # job it powers off.
@@ -39,6 +40,7 @@ for folder in /newroot/tmp/.wine-*; do
 done
 mkdir -p "/newroot$shared"
 mount -t 9p -o "$nine,cache=loose" shared "/newroot$shared" || fail "cannot mount $shared"
+mount -t ext4 /dev/vda "/newroot$shared/disk" || fail "cannot mount the guest's disk"
 mount -t proc proc /newroot/proc
 mount -t sysfs sys /newroot/sys
 mount -t devtmpfs dev /newroot/dev
@@ -49,7 +51,7 @@ echo "guest: ready"
 
 # Runs the jobs named in spool folder $1. Cached files are dropped first, so
 # a job sees what changed on the machine since the last one, and what it wrote
-# reaches the machine before its status does.
+# reaches the machine before its status does, which appears whole.
 run_jobs() {
     for ticket in "$1"/*; do
         [ -e "$ticket" ] || return 1
@@ -59,7 +61,8 @@ run_jobs() {
         chroot /newroot /bin/bash -c "$(cat "$job/command")" </dev/null >"$job/out" 2>"$job/err"
         status=$?
         sync
-        echo "$status" >"$job/status"
+        echo "$status" >"$job/status.new"
+        mv "$job/status.new" "$job/status"
     done
 }
 
@@ -84,5 +87,6 @@ run_jobs /state/closed
 # What the jobs left running gets a moment to save its state and end.
 kill -TERM -1
 sleep 1
+umount "/newroot$shared/disk"
 sync
 poweroff -f

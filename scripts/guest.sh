@@ -4,9 +4,11 @@
 #   guest.sh SHARED COMMAND [ARGUMENTS...]
 # The guest sees this machine's files read-only, with whatever it writes kept
 # in its memory, wine's server folders in /tmp of its own, and the folder
-# SHARED writable at the same path. The command runs in the current folder
-# with this environment; its output and exit status come back as if it had run
-# here.
+# SHARED writable at the same path. SHARED/disk is the guest's own disk, kept
+# from one guest to the next but seen by no program outside the guests: it
+# holds what is written as many small files, which the shared folder is slow
+# at. The command runs in the current folder with this environment; its
+# output and exit status come back as if it had run here.
 #
 # One guest serves every command given the same SHARED folder until it has
 # had none for a minute, then powers off: booting it and starting programs in
@@ -53,6 +55,15 @@ boot() {
     cp "$(dirname "$0")/guest-init.sh" "$initramfs/init"
     cp "$kernel"/modules/*.ko "$initramfs/modules/"
     printf 'shared=%q\n' "$shared" >"$initramfs/paths"
+
+    # The disk: a sparse file, made once per SHARED folder.
+    local disk=$state/disk.img
+    if [[ ! -f $disk ]]; then
+        truncate -s 8G "$disk.new"
+        PATH=$PATH:/usr/sbin:/sbin mke2fs -q -t ext4 -F "$disk.new"
+        mv "$disk.new" "$disk"
+    fi
+    mkdir -p "$shared/disk"
     (cd "$initramfs" && find . | busybox cpio -o -H newc 2>/dev/null) >"$state/initramfs.cpio"
     rm -rf "$initramfs"
 
@@ -78,6 +89,7 @@ boot() {
         -device virtio-9p-pci,fsdev=shared,mount_tag=shared \
         -fsdev "local,id=state,path=${state//,/,,},security_model=none" \
         -device virtio-9p-pci,fsdev=state,mount_tag=state \
+        -drive "file=${disk//,/,,},if=virtio,format=raw,cache=unsafe" \
         </dev/null >"$state/qemu.log" 2>&1 9>&- &
     echo $! >"$state/pid"
     # Until it has started qemu, the new process is a copy of this shell.

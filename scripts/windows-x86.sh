@@ -11,4 +11,6 @@ shift
 if "$scripts/runs-i386.sh" "$build"; then
     exec "$scripts/wine.sh" win32 "$build/wineprefix" "$@"
 fi
-exec "$scripts/guest.sh" "$build" "$scripts/wine.sh" win32 "$build/wineprefix" "$@"
+# In the guest the prefix lives on its own disk: wine writes it as thousands of
+# files, which the shared folder takes minutes for.
+exec "$scripts/guest.sh" "$build" "$scripts/wine.sh" win32 "$build/disk/wineprefix" "$@"

@@ -381,16 +381,23 @@ void PluginProbe::checks(const std::vector<std::string>& names,
         }
         return;
     }
+    if (names.empty()) {
+        load(timeoutSeconds);
+        return;
+    }
     const ProbeJob job(program);
-    std::vector<std::vector<probe::Line>> requests{request(job, "load", plugin)};
+    std::vector<std::vector<probe::Line>> requests;
     for (const std::string& name : names) {
         requests.push_back(checkRequest(job, plugin, name, fields, !traceFolder.empty()));
     }
+    requests.front().push_back({probe::kLoadFirst, {"1"}});
     const std::vector<ProbeOutcome> outcomes = job.runEach(requests, timeoutSeconds);
-    requireLoaded(job, outcomes.front(), plugin, timeoutSeconds);
+    if (!says(outcomes.front(), probe::kLoaded)) {
+        requireLoaded(job, outcomes.front(), plugin, timeoutSeconds);
+    }
     for (std::size_t k = 0; k < names.size(); ++k) {
         const CheckResult result = withTrace(
-            checkResult(job, outcomes[k + 1], plugin, timeoutSeconds), job, names[k], traceFolder);
+            checkResult(job, outcomes[k], plugin, timeoutSeconds), job, names[k], traceFolder);
         if (!report(k, result)) return;
     }
 }

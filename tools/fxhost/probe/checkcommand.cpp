@@ -28,6 +28,10 @@ void check(const Request& request) {
     settings.sampleRates = request.numbers(kSampleRates, settings.sampleRates);
     settings.blockSizes = request.numbers(kBlockSizes, settings.blockSizes);
     Findings findings(settings, replyStep);
+    if (request.field(kLoadFirst) == "1") {
+        load(request);
+        reply(kLoaded);
+    }
     const auto start = std::chrono::steady_clock::now();
     const auto replySeconds = [&start] {
         const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - start;

@@ -26,7 +26,9 @@
 // batch request names other requests, each run by the probe in a process of
 // its own with its own reply, stopped after its SECONDS (0: never): for a
 // runner that is slow to start (the guest), which then starts once for all.
-// fxhost check sends one batch there, naming the load and every check.
+// fxhost check sends one batch there, naming every check; the first one loads
+// the plug-in as the load command does before it begins ("load-first"), so
+// that no process is started for the load alone.
 //
 // A reply holds "started" once the probe runs, then what the command answers
 // ("step" lines announce what a check is about to do), and ends with exactly
@@ -85,6 +87,8 @@ constexpr const char* kSeed = "seed";       // check: what its random choices ar
 constexpr const char* kLevel = "level";     // check: the level asked for, host or stress
 constexpr const char* kSampleRates = "sample-rates"; // check: RATE...: processing runs each
 constexpr const char* kBlockSizes = "block-sizes";   // check: FRAMES...: processing runs each
+constexpr const char* kLoadFirst = "load-first";     // check: 1 loads first, as load does,
+                                                     // and says "loaded"
 constexpr const char* kJob = "job";                  // batch: REQUEST REPLY SECONDS, in order
 // check: the file the calls it makes to the plug-in go to, as a trace
 // (trace/traceformat.h); none when missing. replay: the trace to play.
@@ -94,8 +98,9 @@ constexpr const char* kTrace = "trace";
 constexpr const char* kStarted = "started";
 constexpr const char* kStep = "step";
 constexpr const char* kProgress = "progress"; // render: frames done
-// info, render: the plug-in is loaded and its instance open; a probe that
-// crashed or was stopped before it could not load the plug-in.
+// info, render: the plug-in is loaded and its instance open; check with
+// load-first: the load is done. A probe that crashed or was stopped before it
+// could not load the plug-in.
 constexpr const char* kLoaded = "loaded";
 constexpr const char* kResult = "result";     // check: pass, warn or fail, and the detail
 constexpr const char* kSeconds = "seconds";   // check: how long it ran, before its result
