@@ -56,6 +56,7 @@ run_jobs() {
     for ticket in "$1"/*; do
         [ -e "$ticket" ] || return 1
         job=/state/jobs/${ticket##*/}
+        : >"$job/out"
         rm "$ticket"
         echo 3 >/proc/sys/vm/drop_caches
         chroot /newroot /bin/bash -c "$(cat "$job/command")" </dev/null >"$job/out" 2>"$job/err"

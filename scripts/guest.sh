@@ -126,17 +126,25 @@ booted() {
     grep -q '^guest: ready' "$state/console" 2>/dev/null
 }
 
+# Whether the job waits in the spool (or in the spool the guest closed) or has
+# begun: the guest makes its output file before it takes the ticket away, so
+# asked in this order the answer holds while the guest moves either.
+handed() {
+    [[ -e $state/spool/$name || -e $state/closed/$name || -e $job/out ]]
+}
+
 start=$SECONDS
 why=
-retried=
+tries=1
 while [[ ! -f $job/status ]]; do
     elapsed=$((SECONDS - start))
-    if ! guest_runs && [[ ! -e $job/out && -z $retried ]]; then
+    if [[ ! -e $job/out ]] && { ! guest_runs || ! handed; } && ((tries < 3)); then
         # A guest has been seen to power off idle without ever starting a job
         # handed to it. Its console is kept as lost-console, and the job,
-        # which never began, goes to a new guest once.
+        # which never began, is handed over again: to a new guest where its
+        # guest ended, or to the same one where its ticket was lost.
         cp "$state/console" "$state/lost-console" 2>/dev/null || true
-        retried=1
+        tries=$((tries + 1))
         deliver
         continue
     elif ! guest_runs; then

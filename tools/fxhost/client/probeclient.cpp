@@ -396,8 +396,8 @@ void PluginProbe::checks(const std::vector<std::string>& names,
         requireLoaded(job, outcomes.front(), plugin, timeoutSeconds);
     }
     for (std::size_t k = 0; k < names.size(); ++k) {
-        const CheckResult result = withTrace(
-            checkResult(job, outcomes[k], plugin, timeoutSeconds), job, names[k], traceFolder);
+        const CheckResult result = withTrace(checkResult(job, outcomes[k], plugin, timeoutSeconds),
+                                             job, names[k], traceFolder);
         if (!report(k, result)) return;
     }
 }
