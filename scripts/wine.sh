@@ -9,7 +9,8 @@
 set -euo pipefail
 
 arch=$1
-prefix=$2
+# Wine takes only an absolute prefix.
+prefix=$(realpath -m "$2")
 shift 2
 
 case $arch in
