@@ -374,15 +374,11 @@ void PluginProbe::checks(const std::vector<std::string>& names,
                          const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
                          const std::function<bool(std::size_t index, const CheckResult&)>& report,
                          const std::string& traceFolder) const {
-    if (!program.slowStart) {
+    if (!program.slowStart || names.empty()) {
         load(timeoutSeconds);
         for (std::size_t k = 0; k < names.size(); ++k) {
             if (!report(k, check(names[k], fields, timeoutSeconds, traceFolder))) return;
         }
-        return;
-    }
-    if (names.empty()) {
-        load(timeoutSeconds);
         return;
     }
     const ProbeJob job(program);
