@@ -11,7 +11,7 @@ packages=(
     nlohmann-json3-dev libpugixml-dev libssl-dev python3 python3-junitparser jq
     g++-multilib g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 wine32:i386
-    qemu-user-static qemu-system-x86 busybox-static
+    qemu-user-static qemu-system-x86 busybox-static e2fsprogs
     dpf-plugins-vst zam-plugins zynaddsubfx-vst amsynth libbenchmark-dev:i386 chromium
 )
 
