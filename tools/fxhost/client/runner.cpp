@@ -131,9 +131,12 @@ ProbeProgram findProbe(Target target, const std::vector<std::string>& folders) {
         require(isFile("/usr/lib/wine/wine"), target,
                 "32-bit wine is missing (dpkg --add-architecture i386, then install wine32:i386)");
         if (!native32) {
-            require(onPath("qemu-system-x86_64") && isFile("/bin/busybox"), target,
+            require(onPath("qemu-system-x86_64") && isFile("/bin/busybox") &&
+                        isFile("/sbin/mke2fs"),
+                    target,
                     "this kernel runs no 32-bit programs, so 32-bit wine runs in a qemu guest, "
-                    "and its parts are missing (install qemu-system-x86 and busybox-static)");
+                    "and its parts are missing (install qemu-system-x86, busybox-static and "
+                    "e2fsprogs)");
             require(isFile("/var/cache/clipfx/guest/vmlinuz"), target,
                     "this kernel runs no 32-bit programs, so 32-bit wine runs in a qemu guest, "
                     "whose kernel is missing (" +
