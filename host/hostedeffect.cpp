@@ -100,6 +100,18 @@ void HostedEffect::processReplacing(float** inputs, float** outputs, VstInt32 sa
     if (observer) observer->returned();
 }
 
+std::chrono::steady_clock::duration
+HostedEffect::timedProcessReplacing(float** inputs, float** outputs, VstInt32 sampleFrames,
+                                    std::size_t capacity) const noexcept {
+    observeProcessing(ProcessEntry::replacing, reinterpret_cast<void* const*>(inputs),
+                      reinterpret_cast<void* const*>(outputs), sampleFrames, capacity);
+    const auto start = std::chrono::steady_clock::now();
+    effect->processReplacing(effect, inputs, outputs, sampleFrames);
+    const auto taken = std::chrono::steady_clock::now() - start;
+    if (observer) observer->returned();
+    return taken;
+}
+
 void HostedEffect::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames,
                                           std::size_t capacity) const noexcept {
     observeProcessing(ProcessEntry::doubleReplacing, reinterpret_cast<void* const*>(inputs),

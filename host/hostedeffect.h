@@ -1,6 +1,7 @@
 // One effect instance driven through its record, as a host drives it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -49,6 +50,11 @@ public:
                           std::size_t capacity = 0) const noexcept;
     void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames,
                                 std::size_t capacity = 0) const noexcept;
+    // processReplacing, answering how long the plug-in's entry took: the
+    // observer's work before and after it is not counted.
+    std::chrono::steady_clock::duration
+    timedProcessReplacing(float** inputs, float** outputs, VstInt32 sampleFrames,
+                          std::size_t capacity = 0) const noexcept;
     // Sends effClose and answers what the entry answered; the record is gone.
     VstIntPtr close() noexcept;
 

@@ -84,7 +84,8 @@ const Case kFaultCases[] = {
     {"fault_sharedState", "host", "instances", "FAIL", "FAIL",
      "instance 0 reads parameter 0 as 1 after the others were set, not 0"},
     {"fault_crashOnVendorSpecific", "host", "opcodes", "FAIL", "FAIL",
-     "crashed: Aborted, at opcode 50, index 0; it printed: faulty: no vendor-specific calls"},
+     "crashed: Aborted, at opcode 50, index 0; it printed: faulty: no vendor-specific calls; a "
+     "plain replay of its calls showed it: crashed: Aborted, at line "},
     {"fault_hangOnTailSize", "host", "opcodes", "FAIL", "FAIL",
      "did not finish within 5 s, at opcode 52, index 0"},
     {"fault_crashOnUnknownOpcode", "stress", "unusual calls", "FAIL", "FAIL",
@@ -130,6 +131,16 @@ const Case kFaultCases[] = {
     {"fault_nanOnSilence", "host", "processing", "FAIL", "FAIL",
      "processReplacing, silence, block of 1 frames at 44100 Hz: output 0 sample 0 is not finite"},
     {"fault_unstableOnChange", "host", "threads", "FAIL", "FAIL", "sample 0 is not finite"},
+    // A crash fxhost's own guards provoke: a plain replay of the calls runs
+    // clean, so it is never a FAIL.
+    {"fault_crashOnGuardPattern",
+     "host",
+     "processing",
+     "WARN",
+     "WARN",
+     "fxhost saw: crashed: Aborted, at processReplacing, silence, block of 0 frames at 44100 Hz; "
+     "a plain replay of the same calls did not show it, so the difference is fxhost's own to find",
+     {{"threads", "WARN"}, {"realtime safety", "WARN"}, {"realtime", "WARN"}}},
     {"fault_allocatesInProcess", "host", "realtime safety", "WARN", "FAIL", kAllocation},
     {"fault_locksInProcess", "host", "realtime safety", "WARN", "FAIL",
      "processReplacing called pthread_mutex_lock (200 times), over 200 blocks"},

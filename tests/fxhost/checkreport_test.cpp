@@ -21,9 +21,13 @@ TEST(CheckReportTest, TheJsonReportAgreesWithThePrintedLines) {
         std::string plugin;
         std::vector<std::string> options;
         int failed;
+        // Whether the traces are kept (--repro).
+        bool repro = false;
     } cases[] = {
         {CLIPFX_PATH, {"--strict"}, 0},
         {fixture("fault_nanOnSilence"), {}, 1},
+        {fixture("fault_nanOnSilence"), {"--only", "processing"}, 1, true},
+        {fixture("fault_crashOnGuardPattern"), {"--only", "processing,texts"}, 0, true},
         {fixture("fault_unstableOnChange"), {"--skip", "realtime"}, 1},
         {fixture("fault_crashOnUnknownOpcode"), {}, 0},
         {fixture("fault_wrongMagic"), {}, 1},
@@ -33,6 +37,7 @@ TEST(CheckReportTest, TheJsonReportAgreesWithThePrintedLines) {
         const ScratchFolder folder;
         std::vector<std::string> arguments{"check", c.plugin, "--json", folder.file("r.json")};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        if (c.repro) arguments.insert(arguments.end(), {"--repro", folder.file("repro")});
         const FxhostRun run = runFxhost(arguments);
         EXPECT_EQ(run.status, c.failed > 0 ? 1 : 0) << run.err;
         const CheckOutput printed = parseCheckOutput(run.out);
@@ -52,13 +57,26 @@ TEST(CheckReportTest, TheJsonReportAgreesWithThePrintedLines) {
             const nlohmann::json& reported = report["cases"][k];
             EXPECT_EQ(reported["name"], line.name);
             EXPECT_EQ(reported["level"], line.level);
-            EXPECT_EQ(reported["detail"], line.detail);
+            // The line names a kept trace after the detail.
+            EXPECT_EQ(reported["detail"], line.detail.substr(0, line.detail.find("; trace: ")));
             EXPECT_EQ(reported["seed"], *printed.seed);
             EXPECT_GE(reported["seconds"].get<double>(), 0.0);
             if (line.level == "FAIL") {
                 EXPECT_EQ(reported["reproduce"], line.reproduce);
             } else {
                 EXPECT_TRUE(reported["reproduce"].is_null());
+            }
+            // The trace a line names, which only a check that failed in the
+            // probe under --repro keeps.
+            const std::size_t named = line.text.find("; trace: ");
+            EXPECT_EQ(named != std::string::npos, c.repro && line.level != "PASS") << line.text;
+            if (named == std::string::npos) {
+                EXPECT_TRUE(reported["trace"].is_null());
+            } else {
+                const std::size_t from = named + 9;
+                const std::string trace = line.text.substr(from, line.text.find(';', from) - from);
+                EXPECT_EQ(reported["trace"], trace);
+                EXPECT_EQ(trace.rfind(folder.file("repro/"), 0), 0u) << trace;
             }
         }
     }

@@ -75,13 +75,20 @@ const FaultCase kFaults[] = {
      ": setParameter(0), instance 0", 0, "crashed: Aborted, at setParameter(0, 0)"},
 };
 
+// The time limit of the check and its replays: short for the hanging
+// plug-in, so that it is stopped soon, and for the others long enough for a
+// replay of a few hundred blocks on a busy machine.
+std::string timeLimit(const FaultCase& c) {
+    return std::string(c.fault) == "fault_hangOnTailSize" ? "2" : "20";
+}
+
 TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffect) {
     for (const FaultCase& c : kFaults) {
         SCOPED_TRACE(c.fault);
         const ScratchFolder folder;
         const std::string repro = folder.file("repro");
         const FxhostRun checked = runFxhost({"check", fixture(c.fault), "--only", c.check, "--seed",
-                                             "1", "--timeout", "2", "--repro", repro});
+                                             "1", "--timeout", timeLimit(c), "--repro", repro});
         ASSERT_EQ(checked.status, 1) << checked.out << checked.err;
         const std::string trace = repro + "/" + c.traceName;
         const CheckOutput parsed = parseCheckOutput(checked.out);
@@ -91,6 +98,10 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
         if (c.checkSaw) {
             EXPECT_EQ(line->detail.rfind(c.checkSaw, 0), 0u) << line->text;
         }
+        // The check replayed the trace itself before it printed the FAIL.
+        const std::size_t replayed = line->detail.find("; a plain replay of its calls showed it: ");
+        ASSERT_NE(replayed, std::string::npos) << line->text;
+        EXPECT_NE(line->detail.find(c.shown, replayed), std::string::npos) << line->text;
         const std::string calls = contents(trace);
         ASSERT_EQ(calls.rfind("fxhost-trace 1\n", 0), 0u) << calls;
         std::string named = c.check;
@@ -99,7 +110,8 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
         }
         EXPECT_NE(calls.find("\ncheck " + named + "\n"), std::string::npos) << calls;
 
-        const FxhostRun faulty = runFxhost({"replay", trace, fixture(c.fault), "--timeout", "2"});
+        const FxhostRun faulty =
+            runFxhost({"replay", trace, fixture(c.fault), "--timeout", timeLimit(c)});
         EXPECT_EQ(faulty.status, 1) << faulty.out << faulty.err;
         EXPECT_NE(faulty.out.find(c.shown), std::string::npos) << faulty.out;
         EXPECT_NE(faulty.out.find(c.call), std::string::npos) << faulty.out;
@@ -174,6 +186,19 @@ TEST(ReplayTest, APassingCheckLeavesNoTrace) {
         runFxhost({"check", CLIPFX_PATH, "--only", "processing,texts", "--repro", folder.file("")});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_TRUE(folder.names().empty());
+}
+
+// Without --repro a failing check is replayed all the same, and its line
+// names no trace.
+TEST(ReplayTest, WithoutReproAFailureIsReplayedAllTheSame) {
+    const FxhostRun run =
+        runFxhost({"check", fixture("fault_nanOnSilence"), "--only", "processing"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    const CheckLine* line = parseCheckOutput(run.out).line("processing");
+    ASSERT_NE(line, nullptr) << run.out;
+    EXPECT_NE(line->detail.find("; a plain replay of its calls showed it: "), std::string::npos)
+        << line->text;
+    EXPECT_EQ(line->detail.find("; trace: "), std::string::npos) << line->text;
 }
 
 TEST(ReplayTest, TheTextsOfTextOpcodesAreShown) {

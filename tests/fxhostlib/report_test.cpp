@@ -26,7 +26,7 @@ Report sampleReport() {
         {"record", Level::pass, "magic, counts", 0.25, 7, "", ""},
         {"texts", Level::warn, "a text over its limit", 0.5, 7, kPrinted, ""},
         {"processing", Level::fail, "sample 0 is not finite", 0.75, std::nullopt, kPrinted,
-         "fxhost check 'a plug-in.so' --only processing --seed 7"},
+         "fxhost check 'a plug-in.so' --only processing --seed 7", "repro/processing.trace"},
     };
     return report;
 }
@@ -94,7 +94,9 @@ TEST(ReportTest, JsonHoldsEveryCaseWithItsLevelDurationAndSeed) {
     EXPECT_EQ(failed["reproduce"], "fxhost check 'a plug-in.so' --only processing --seed 7");
     // The byte that is no UTF-8 is replaced; everything else comes back.
     EXPECT_EQ(failed["output"], "\x1b[31mred\x1b[0m <b>&\"x\"</b> \xef\xbf\xbd caf\xc3\xa9\n");
+    EXPECT_EQ(failed["trace"], "repro/processing.trace");
     EXPECT_TRUE(json["cases"][0]["reproduce"].is_null());
+    EXPECT_TRUE(json["cases"][0]["trace"].is_null());
     EXPECT_EQ(json["cases"][0]["seed"], 7);
 }
 

@@ -63,6 +63,7 @@ TEST(CallObserverTest, EveryCallOfAnInstanceIsToldBeforeItIsMadeAndReturns) {
         std::vector<float> left(8), right(8);
         float* channels[] = {left.data(), right.data()};
         effect.processReplacing(channels, channels, 4, 8);
+        EXPECT_GE(effect.timedProcessReplacing(channels, channels, 2, 8).count(), 0);
         HostRecorder::callback(effect.record(), audioMasterGetSampleRate, 0, 0, nullptr, 0.0f);
         effect.close();
     }
@@ -70,6 +71,7 @@ TEST(CallObserverTest, EveryCallOfAnInstanceIsToldBeforeItIsMadeAndReturns) {
                                             "created",    "set 1",
                                             "returned",   "get 1",
                                             "returned",   "process replacing 4 8",
+                                            "returned",   "process replacing 2 8",
                                             "returned",   "answered 16 48000",
                                             "dispatch 1", "returned"};
     std::vector<std::string> seen;

@@ -59,7 +59,7 @@ void verifyOutput(const Guarded<Sample>& output, TestSignal signal, const std::s
     for (std::size_t k = 0; k < output.size(); ++k) {
         const Sample value = output.data()[k];
         if (Guarded<Sample>::same(value, unwritten<Sample>())) {
-            throw CheckFailure(where + " sample " + std::to_string(k) + " was not written");
+            throw CallFault(where + " sample " + std::to_string(k) + " was not written");
         }
         if (signal != TestSignal::nonFinite && !std::isfinite(value)) {
             throw NonFiniteOutput(where + " sample " + std::to_string(k) + " is not finite");
@@ -110,7 +110,7 @@ void BlockRun<Sample>::run(const HostedEffect& effect, TestSignal signal, VstInt
         for (VstInt32 k = 0; k < frames; ++k) {
             if (!Guarded<Sample>::same(audio->inputChannels()[c].data()[k],
                                        sample<Sample>(signal, k))) {
-                throw CheckFailure(block + ": input " + std::to_string(c) + " was changed");
+                throw CallFault(block + ": input " + std::to_string(c) + " was changed");
             }
         }
     }

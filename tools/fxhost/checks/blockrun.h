@@ -14,8 +14,8 @@
 enum class TestSignal { silence, fullScale, nonFinite };
 
 // An output sample that is not finite, where the input was.
-struct NonFiniteOutput : CheckFailure {
-    using CheckFailure::CheckFailure;
+struct NonFiniteOutput : CallFault {
+    using CallFault::CallFault;
 };
 
 // Buffers for blocks of up to a largest size, through processReplacing

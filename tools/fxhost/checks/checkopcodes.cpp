@@ -32,8 +32,14 @@ public:
         step(opcode, index);
         const VstIntPtr answer = effect.dispatch(opcode, index, value, buffer.data(), 0.0f);
         if (!buffer.guardsIntact()) {
-            throw CheckFailure(where(opcode, index) + ": wrote outside the " +
-                               std::to_string(buffer.size()) + "-byte buffer it was given");
+            const std::string what = where(opcode, index) + ": wrote outside the " +
+                                     std::to_string(buffer.size()) + "-byte buffer it was given";
+            // A replay looks past the buffers it hands over, but not before
+            // them nor around speaker arrangements.
+            if (buffer.writtenPast() > 0 && opcode != effSetSpeakerArrangement) {
+                throw CallFault(what);
+            }
+            throw CheckFailure(what);
         }
         return answer;
     }

@@ -39,9 +39,10 @@ double medianFactor(const RunningEffect& running, VstInt32 block, std::uint32_t 
     effect.processReplacing(audio.inputs(), audio.outputs(), block, audio.capacity());
     audio.requireInside(call, GuardedAudio<float>::Extent::everywhere);
     for (double& taken : seconds) {
-        const auto start = std::chrono::steady_clock::now();
-        effect.processReplacing(audio.inputs(), audio.outputs(), block, audio.capacity());
-        taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        taken = std::chrono::duration<double>(effect.timedProcessReplacing(audio.inputs(),
+                                                                           audio.outputs(), block,
+                                                                           audio.capacity()))
+                    .count();
         audio.requireInside(call);
     }
     audio.requireInside(call, GuardedAudio<float>::Extent::everywhere);

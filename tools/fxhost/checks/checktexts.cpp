@@ -58,8 +58,12 @@ void readText(const HostedEffect& effect, const TextOpcode& text, VstInt32 index
     const VstIntPtr category = text.indexes == Indexes::programs ? -1 : 0;
     effect.dispatch(text.opcode, index, category, buffer.data());
     const std::string where = name + ": ";
-    if (!buffer.guardsIntact()) {
-        throw CheckFailure(where + "wrote past the " + std::to_string(kHostTextBytes) +
+    if (buffer.writtenPast() > 0) {
+        throw CallFault(where + "wrote past the " + std::to_string(kHostTextBytes) +
+                        "-byte buffer hosts pass");
+    }
+    if (buffer.writtenBefore() > 0) {
+        throw CheckFailure(where + "wrote before the " + std::to_string(kHostTextBytes) +
                            "-byte buffer hosts pass");
     }
     const char* data = buffer.data();
@@ -68,8 +72,8 @@ void readText(const HostedEffect& effect, const TextOpcode& text, VstInt32 index
     const void* terminator = std::memchr(data, 0, kHostTextBytes);
     if (!terminator) {
         if (extent == 0) return;
-        throw CheckFailure(where + "left its text without a terminator in the " +
-                           std::to_string(kHostTextBytes) + "-byte buffer hosts pass");
+        throw CallFault(where + "left its text without a terminator in the " +
+                        std::to_string(kHostTextBytes) + "-byte buffer hosts pass");
     }
     const std::size_t length = static_cast<const char*>(terminator) - data;
     if (length > text.limit) {

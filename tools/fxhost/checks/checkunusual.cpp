@@ -42,8 +42,11 @@ void send(const HostedEffect& effect, VstInt32 opcode, const Findings& findings)
     findings.step("opcode " + std::to_string(opcode));
     effect.dispatch(opcode, 0, 0, buffer.data());
     if (!buffer.guardsIntact()) {
-        throw CheckFailure("opcode " + std::to_string(opcode) + " wrote outside the " +
-                           std::to_string(buffer.size()) + "-byte buffer it was given");
+        const std::string what = "opcode " + std::to_string(opcode) + " wrote outside the " +
+                                 std::to_string(buffer.size()) + "-byte buffer it was given";
+        // A replay looks past the buffers it hands over, not before them.
+        if (buffer.writtenPast() > 0) throw CallFault(what);
+        throw CheckFailure(what);
     }
 }
 } // namespace

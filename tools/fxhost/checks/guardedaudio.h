@@ -49,9 +49,10 @@ public:
     // each block, where a write past it begins, or all of them.
     enum class Extent { near, everywhere };
 
-    // Throws CheckFailure, the call first ("processReplacing, block of 256
-    // frames, after setParameter(3)"), where the plug-in wrote outside a
-    // block: which input or output, and how far before or past it.
+    // Throws, the call first ("processReplacing, block of 256 frames, after
+    // setParameter(3)"), where the plug-in wrote outside a block: which input
+    // or output, and how far before or past it. A write past a block is a
+    // CallFault, which a replay looks for too.
     void requireInside(const std::string& call, Extent extent = Extent::near) const {
         trespass(call, "output", out, extent);
         trespass(call, "input", in, extent);
@@ -86,9 +87,9 @@ private:
             const std::string where =
                 call + ": " + side + " " + std::to_string(c) + " was written ";
             if (const std::size_t past = channels[c].writtenPast(); past > 0) {
-                throw CheckFailure(where + (past == kRoom ? "at least " : "") + samples(past) +
-                                   " past the block of " + std::to_string(channels[c].size()) +
-                                   " frames");
+                throw CallFault(where + (past == kRoom ? "at least " : "") + samples(past) +
+                                " past the block of " + std::to_string(channels[c].size()) +
+                                " frames");
             }
             if (const std::size_t before = channels[c].writtenBefore(); before > 0) {
                 throw CheckFailure(where + samples(before) + " before the block");

@@ -9,6 +9,7 @@
 
 #include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/cli/optionwords.h"
+#include "fxhost/cli/replayverdict.h"
 #include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/report/shellwords.h"
@@ -133,7 +134,10 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     bool recordUsable = true;
     probe.checks(
         names, fields, options.timeoutSeconds,
-        [&](std::size_t index, CheckResult result) {
+        [&](std::size_t index, const CheckResult& reported) {
+            // Every check's calls are recorded, so that a failure can be
+            // replayed before it is printed.
+            const CheckResult result = judgedByReplay(probe, reported, options.timeoutSeconds);
             if (!heading) {
                 std::printf("checking %s at level %s%s, seed %u\n", plugin.c_str(),
                             levelName(options.settings.level),
@@ -152,13 +156,14 @@ bool check(const std::string& plugin, const CheckOptions& options) {
             c.seed = options.settings.seed;
             c.output = result.output;
             std::string line = result.detail;
+            if (!options.reproFolder.empty() && !result.trace.empty()) {
+                c.trace = result.trace;
+                line += "; trace: " + result.trace;
+                const std::string program = writeReproProgram(result.trace);
+                if (!program.empty()) line += "; program: " + program;
+            }
             if (result.level == Level::fail) {
                 c.reproduce = reproduceCommand(plugin, options, named.name);
-                if (!result.trace.empty()) {
-                    line += "; trace: " + result.trace;
-                    const std::string program = writeReproProgram(result.trace);
-                    if (!program.empty()) line += "; program: " + program;
-                }
                 line += "; reproduce: " + c.reproduce;
             }
             std::printf("%s  %-17s %s\n", levelText(result.level), named.name, line.c_str());

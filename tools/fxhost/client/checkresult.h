@@ -18,4 +18,9 @@ struct CheckResult {
     // Where the trace of the calls of a failed check was kept, when traces
     // were asked for and the probe wrote one.
     std::string trace = {};
+    // Whether a plain replay of the trace looks for the fault the check
+    // failed on: a crash, a hang, or a fault the calls left in what the
+    // plug-in was given. Other failures judge what the plug-in answered or
+    // played, which a clean replay does not contradict.
+    bool replayable = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "fxhost/client/loadfailure.h"
@@ -139,12 +140,23 @@ CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const 
         const Level level = line.value(0) == "pass"   ? Level::pass
                             : line.value(0) == "warn" ? Level::warn
                                                       : Level::fail;
-        return {level, replaced(line.value(1), seen, plugin), outcome.output, seconds};
+        return {level,
+                replaced(line.value(1), seen, plugin),
+                outcome.output,
+                seconds,
+                {},
+                level == Level::fail && line.value(2) == probe::kLeft};
     }
     if (outcome.ending == probe::kError) {
         return {Level::fail, replaced(outcome.endingValue, seen, plugin), outcome.output};
     }
-    return {Level::fail, replaced(outcome.failure(timeoutSeconds), seen, plugin), outcome.output};
+    // A crash or a hang.
+    return {Level::fail,
+            replaced(outcome.failure(timeoutSeconds), seen, plugin),
+            outcome.output,
+            std::nullopt,
+            {},
+            true};
 }
 
 // The result, with the trace of a failed check moved from the job into
@@ -374,17 +386,23 @@ void PluginProbe::checks(const std::vector<std::string>& names,
                          const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
                          const std::function<bool(std::size_t index, const CheckResult&)>& report,
                          const std::string& traceFolder) const {
+    // Without a folder for them, the traces of failed checks are kept in a
+    // job folder of the probe's while the checks run and are reported.
+    std::optional<ProbeJob> held;
+    const std::string kept =
+        traceFolder.empty() ? held.emplace(program).file("traces") : traceFolder;
+    if (held) std::filesystem::create_directory(kept);
     if (!program.slowStart || names.empty()) {
         load(timeoutSeconds);
         for (std::size_t k = 0; k < names.size(); ++k) {
-            if (!report(k, check(names[k], fields, timeoutSeconds, traceFolder))) return;
+            if (!report(k, check(names[k], fields, timeoutSeconds, kept))) return;
         }
         return;
     }
     const ProbeJob job(program);
     std::vector<std::vector<probe::Line>> requests;
     for (const std::string& name : names) {
-        requests.push_back(checkRequest(job, plugin, name, fields, !traceFolder.empty()));
+        requests.push_back(checkRequest(job, plugin, name, fields, true));
     }
     requests.front().push_back({probe::kLoadFirst, {"1"}});
     const std::vector<ProbeOutcome> outcomes = job.runEach(requests, timeoutSeconds);
@@ -393,7 +411,7 @@ void PluginProbe::checks(const std::vector<std::string>& names,
     }
     for (std::size_t k = 0; k < names.size(); ++k) {
         const CheckResult result = withTrace(checkResult(job, outcomes[k], plugin, timeoutSeconds),
-                                             job, names[k], traceFolder);
+                                             job, names[k], kept);
         if (!report(k, result)) return;
     }
 }

@@ -194,8 +194,11 @@ public:
     // Loads the library, then runs the checks of those names, each in a probe
     // process of its own, and hands each result to report as it comes, in
     // order, until report answers false. Where the runner is slow to start
-    // (the guest), all run in one start of it and come at its end. Throws
-    // PluginLoadError when the library cannot be loaded.
+    // (the guest), all run in one start of it and come at its end. Every
+    // check is traced; the trace of a failed check is kept in traceFolder,
+    // or where that is empty in a folder of the probe's that lives until
+    // this returns, so that report can replay it. Throws PluginLoadError
+    // when the library cannot be loaded.
     void checks(const std::vector<std::string>& names, const std::vector<probe::Line>& fields,
                 unsigned timeoutSeconds,
                 const std::function<bool(std::size_t index, const CheckResult&)>& report,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fxhost/catalog/checkcatalog.h"
+#include "fxhost/checks/checkfailure.h"
 #include "fxhost/checks/checktable.h"
 #include "fxhost/probe/commands.h"
 #include "fxhost/probe/reply.h"
@@ -53,9 +54,12 @@ void check(const Request& request) {
         } else {
             reply(kResult, {"pass", detail});
         }
+    } catch (const CallFault& fault) {
+        replySeconds();
+        reply(kResult, {"fail", fault.what(), kLeft});
     } catch (const std::exception& error) {
         replySeconds();
-        reply(kResult, {"fail", error.what()});
+        reply(kResult, {"fail", error.what(), kJudged});
     }
 }
 

@@ -55,7 +55,7 @@ struct ProtocolError : std::runtime_error {
 };
 
 constexpr const char* kName = "clipfx-probe";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 // Request fields.
 constexpr const char* kCommand = "command";      // load, info, render, check, batch or replay
@@ -102,7 +102,15 @@ constexpr const char* kProgress = "progress"; // render: frames done
 // load-first: the load is done. A probe that crashed or was stopped before it
 // could not load the plug-in.
 constexpr const char* kLoaded = "loaded";
-constexpr const char* kResult = "result";     // check: pass, warn or fail, and the detail
+// check: pass, warn or fail, and the detail; a failure then names its kind:
+// "left" for a fault the calls left in what the plug-in was given (a write
+// past a buffer or block, an output unwritten or not finite, a changed
+// input, an unterminated text), which a plain replay of the check's trace
+// looks for too; "judged" for a judgement of what the plug-in answered or
+// played, which a replay cannot contradict.
+constexpr const char* kResult = "result";
+constexpr const char* kLeft = "left";
+constexpr const char* kJudged = "judged";
 constexpr const char* kSeconds = "seconds";   // check: how long it ran, before its result
 constexpr const char* kFinished = "finished"; // batch: the job at this index ended
 constexpr const char* kLatency = "latency";   // render: the record's initial delay, in frames

@@ -19,7 +19,8 @@ Json caseObject(const ReportCase& c) {
             {"seconds", c.seconds},
             {"seed", optionalSeed(c.seed)},
             {"output", c.output},
-            {"reproduce", c.reproduce.empty() ? Json(nullptr) : Json(c.reproduce)}};
+            {"reproduce", c.reproduce.empty() ? Json(nullptr) : Json(c.reproduce)},
+            {"trace", c.trace.empty() ? Json(nullptr) : Json(c.trace)}};
 }
 } // namespace
 

@@ -22,6 +22,8 @@ struct ReportCase {
     std::string output;
     // The command that runs this case alone again; empty when there is none.
     std::string reproduce;
+    // Where the trace of the case's calls was kept; empty when none was.
+    std::string trace = {};
 };
 
 // One plug-in a shell library holds, opened as "library:ID".

@@ -29,23 +29,27 @@ namespace {
 // than reaching the replay's own error handling.
 template <typename Call> auto intoPlugin(Call call) noexcept { return call(); }
 
-// Bytes after a buffer the plug-in writes into, filled as the buffer is, so
-// that a write past it shows.
+// Bytes after a buffer the plug-in writes into, so that a write past it
+// shows. They hold a byte of their own, other than the buffer's fill and
+// other than the checks' guards, so that a plug-in that behaves only where
+// it meets fxhost's guard bytes behaves here as in any host.
 constexpr std::size_t kBufferGuard = 16;
+unsigned char guardByte(unsigned char fill) noexcept { return fill == 0xC3 ? 0x3C : 0xC3; }
 
 // Sample patterns: the mark of an output sample not written (a NaN no
 // arithmetic gives), and what fills buffers past their blocks (a tiny
-// normal number).
+// normal number, not the one the checks' guards hold, for the same reason
+// as the bytes past a buffer).
 template <typename Sample> struct Marks;
 template <> struct Marks<float> {
     using Bits = std::uint32_t;
     static constexpr Bits unwritten = 0x7FA5A5A5u;
-    static constexpr Bits guard = 0x1A5A5A5Au;
+    static constexpr Bits guard = 0x1C3C3C3Cu;
 };
 template <> struct Marks<double> {
     using Bits = std::uint64_t;
     static constexpr Bits unwritten = 0x7FF4A5A5A5A5A5A5ull;
-    static constexpr Bits guard = 0x3A5A5A5A5A5A5A5Aull;
+    static constexpr Bits guard = 0x3C3C3C3C3C3C3C3Cull;
 };
 
 template <typename Sample> Sample ofBits(typename Marks<Sample>::Bits bits) {
@@ -200,10 +204,12 @@ private:
         const auto size = static_cast<std::size_t>(probe::wholeNumber(call.data[0]));
         const auto fill = static_cast<unsigned char>(call.data[1][0]);
         Bytes bytes(size + kBufferGuard, fill);
+        const unsigned char guard = guardByte(fill);
+        std::memset(bytes.data() + size, guard, kBufferGuard);
         send(bytes.data());
         const unsigned char* data = bytes.data();
         for (std::size_t k = size + kBufferGuard; k-- > size;) {
-            if (data[k] != fill) {
+            if (data[k] != guard) {
                 report.fault(where, "wrote " + std::to_string(k - size + 1) + " bytes past the " +
                                         std::to_string(size) + "-byte buffer");
                 return;
