@@ -9,7 +9,6 @@
 
 #include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/cli/optionwords.h"
-#include "fxhost/cli/replayverdict.h"
 #include "fxhost/client/probeclient.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/report/shellwords.h"
@@ -134,10 +133,7 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     bool recordUsable = true;
     probe.checks(
         names, fields, options.timeoutSeconds,
-        [&](std::size_t index, const CheckResult& reported) {
-            // Every check's calls are recorded, so that a failure can be
-            // replayed before it is printed.
-            const CheckResult result = judgedByReplay(probe, reported, options.timeoutSeconds);
+        [&](std::size_t index, const CheckResult& result) {
             if (!heading) {
                 std::printf("checking %s at level %s%s, seed %u\n", plugin.c_str(),
                             levelName(options.settings.level),

@@ -10,7 +10,9 @@
 #include "fxhost/client/loadfailure.h"
 #include "fxhost/client/pluginaddress.h"
 #include "fxhost/client/probejob.h"
+#include "fxhost/client/replayverdict.h"
 #include "fxhost/protocol/usageerror.h"
+#include "fxhost/trace/tracereader.h"
 #include "host/hosterror.h"
 
 namespace {
@@ -175,6 +177,30 @@ CheckResult withTrace(CheckResult result, const ProbeJob& job, const std::string
     return result;
 }
 
+// The request that replays the trace at tracePath, as the probe names it.
+std::vector<probe::Line> replayRequest(const ProbeJob& job, const std::string& plugin,
+                                       const std::string& tracePath) {
+    std::vector<probe::Line> fields = request(job, "replay", plugin);
+    fields.push_back({probe::kTrace, {tracePath}});
+    return fields;
+}
+
+// What a replay showed; throws as completedOutcome does where it ended with
+// an error (a trace it refused, a plug-in it could not load).
+ReplayResult replayResult(const ProbeJob& job, const ProbeOutcome& outcome,
+                          const std::string& plugin, unsigned timeoutSeconds) {
+    ReplayResult result;
+    const bool ended = outcome.ending == probe::kDone || outcome.ending == probe::kError;
+    const std::vector<probe::Line>& lines =
+        ended ? completedOutcome(job, outcome, plugin, timeoutSeconds) : outcome.lines;
+    for (const probe::Line& line : lines) {
+        if (line.name == probe::kFault) result.faults.push_back({line.value(0), line.value(1)});
+        if (line.name == probe::kGave) result.texts.push_back({line.value(0), line.value(1)});
+    }
+    if (!ended) result.ending = outcome.failure(timeoutSeconds);
+    return result;
+}
+
 void addSettings(std::vector<probe::Line>& fields, const std::vector<ParameterSetting>& settings) {
     for (const ParameterSetting& setting : settings) {
         fields.push_back(
@@ -263,6 +289,9 @@ PluginProbe::PluginProbe(std::string plugin, const std::vector<std::string>& pro
       program(findProbe(targetOf(pluginAddress(this->plugin).file), probeFolders)),
       loadTimeout(loadTimeoutSeconds) {}
 
+PluginProbe::PluginProbe(std::string plugin, ProbeProgram program, unsigned loadTimeoutSeconds)
+    : plugin(std::move(plugin)), program(std::move(program)), loadTimeout(loadTimeoutSeconds) {}
+
 void PluginProbe::load(unsigned timeoutSeconds) const {
     const ProbeJob job(program);
     requireLoaded(job, job.run(request(job, "load", plugin), timeoutSeconds), plugin,
@@ -337,17 +366,17 @@ std::vector<RenderAttempt> PluginProbe::renders(const std::vector<RenderRequest>
         return attempts;
     }
     const ProbeJob job(program);
-    std::vector<std::vector<probe::Line>> fields;
+    std::vector<BatchRequest> fields;
     for (std::size_t k = 0; k < requests.size(); ++k) {
         const std::string number = std::to_string(k);
-        fields.push_back(renderFields(job, plugin, loadTimeout, requests[k], "input-" + number,
-                                      "output-" + number));
+        fields.push_back({renderFields(job, plugin, loadTimeout, requests[k], "input-" + number,
+                                       "output-" + number)});
     }
-    const std::vector<ProbeOutcome> outcomes = job.runEach(fields, 0);
+    const std::vector<BatchOutcome> outcomes = job.runEach(fields, 0);
     for (std::size_t k = 0; k < requests.size(); ++k) {
         try {
-            attempts[k].result =
-                renderResult(job, outcomes[k], plugin, loadTimeout, "output-" + std::to_string(k));
+            attempts[k].result = renderResult(job, outcomes[k].outcome, plugin, loadTimeout,
+                                              "output-" + std::to_string(k));
         } catch (const HostError& failure) {
             attempts[k].error = failure.what();
         }
@@ -365,21 +394,10 @@ CheckResult PluginProbe::check(const std::string& name, const std::vector<probe:
 
 ReplayResult PluginProbe::replay(const std::string& tracePath, unsigned timeoutSeconds) const {
     const ProbeJob job(program);
-    std::vector<probe::Line> fields = request(job, "replay", plugin);
-    fields.push_back(
-        {probe::kTrace,
-         {job.probePath(std::filesystem::absolute(tracePath).lexically_normal().string())}});
-    const ProbeOutcome outcome = job.runUnguarded(fields, timeoutSeconds);
-    ReplayResult result;
-    const bool ended = outcome.ending == probe::kDone || outcome.ending == probe::kError;
-    const std::vector<probe::Line>& lines =
-        ended ? completedOutcome(job, outcome, plugin, timeoutSeconds) : outcome.lines;
-    for (const probe::Line& line : lines) {
-        if (line.name == probe::kFault) result.faults.push_back({line.value(0), line.value(1)});
-        if (line.name == probe::kGave) result.texts.push_back({line.value(0), line.value(1)});
-    }
-    if (!ended) result.ending = outcome.failure(timeoutSeconds);
-    return result;
+    const std::string seen =
+        job.probePath(std::filesystem::absolute(tracePath).lexically_normal().string());
+    return replayResult(job, job.runUnguarded(replayRequest(job, plugin, seen), timeoutSeconds),
+                        plugin, timeoutSeconds);
 }
 
 void PluginProbe::checks(const std::vector<std::string>& names,
@@ -395,23 +413,42 @@ void PluginProbe::checks(const std::vector<std::string>& names,
     if (!program.slowStart || names.empty()) {
         load(timeoutSeconds);
         for (std::size_t k = 0; k < names.size(); ++k) {
-            if (!report(k, check(names[k], fields, timeoutSeconds, kept))) return;
+            CheckResult result = check(names[k], fields, timeoutSeconds, kept);
+            const std::string trace = result.trace;
+            int needed = -1;
+            result = judgedByReplay(std::move(result), [&](int run) -> std::optional<ReplayResult> {
+                if (needed < 0) needed = trace::replaysNeeded(trace::readTrace(trace));
+                if (run >= needed) return std::nullopt;
+                return replay(trace, timeoutSeconds);
+            });
+            if (!report(k, result)) return;
         }
         return;
     }
+    // The guest: the checks, and the replays of those that fail in a way a
+    // replay can show, in one start of it.
     const ProbeJob job(program);
-    std::vector<std::vector<probe::Line>> requests;
+    std::vector<BatchRequest> requests;
     for (const std::string& name : names) {
-        requests.push_back(checkRequest(job, plugin, name, fields, true));
+        requests.push_back({checkRequest(job, plugin, name, fields, true),
+                            replayRequest(job, plugin, job.probeFile(traceName(name)))});
     }
-    requests.front().push_back({probe::kLoadFirst, {"1"}});
-    const std::vector<ProbeOutcome> outcomes = job.runEach(requests, timeoutSeconds);
-    if (!says(outcomes.front(), probe::kLoaded)) {
-        requireLoaded(job, outcomes.front(), plugin, timeoutSeconds);
+    requests.front().fields.push_back({probe::kLoadFirst, {"1"}});
+    const std::vector<BatchOutcome> outcomes = job.runEach(requests, timeoutSeconds);
+    if (!says(outcomes.front().outcome, probe::kLoaded)) {
+        requireLoaded(job, outcomes.front().outcome, plugin, timeoutSeconds);
     }
     for (std::size_t k = 0; k < names.size(); ++k) {
-        const CheckResult result = withTrace(checkResult(job, outcomes[k], plugin, timeoutSeconds),
-                                             job, names[k], kept);
+        const std::vector<ProbeOutcome>& replays = outcomes[k].replays;
+        const CheckResult result =
+            judgedByReplay(withTrace(checkResult(job, outcomes[k].outcome, plugin, timeoutSeconds),
+                                     job, names[k], kept),
+                           [&](int run) -> std::optional<ReplayResult> {
+                               if (static_cast<std::size_t>(run) >= replays.size())
+                                   return std::nullopt;
+                               return replayResult(job, replays[static_cast<std::size_t>(run)],
+                                                   plugin, timeoutSeconds);
+                           });
         if (!report(k, result)) return;
     }
 }

@@ -130,7 +130,6 @@ struct RenderResult {
     std::vector<ParameterInfo> parameters;
 };
 
-// A render's result, or why it failed: a crash, a hang, a refusal.
 // What a replay of a trace showed.
 struct ReplayResult {
     // Each fault a call left, and each text a text opcode gave, with the
@@ -146,6 +145,7 @@ struct ReplayResult {
     std::string ending;
 };
 
+// A render's result, or why it failed: a crash, a hang, a refusal.
 struct RenderAttempt {
     RenderResult result;
     std::string error; // empty where it rendered
@@ -163,6 +163,9 @@ public:
     // (naming what to install). info and render stop a load that takes
     // longer than loadTimeoutSeconds (0: no limit).
     PluginProbe(std::string plugin, const std::vector<std::string>& probeFolders,
+                unsigned loadTimeoutSeconds = kLoadTimeoutSeconds);
+    // The plug-in driven through the probe program given, as it is.
+    PluginProbe(std::string plugin, ProbeProgram program,
                 unsigned loadTimeoutSeconds = kLoadTimeoutSeconds);
 
     Target target() const noexcept { return program.target; }
@@ -195,10 +198,12 @@ public:
     // process of its own, and hands each result to report as it comes, in
     // order, until report answers false. Where the runner is slow to start
     // (the guest), all run in one start of it and come at its end. Every
-    // check is traced; the trace of a failed check is kept in traceFolder,
-    // or where that is empty in a folder of the probe's that lives until
-    // this returns, so that report can replay it. Throws PluginLoadError
-    // when the library cannot be loaded.
+    // check is traced, and a failure of a kind a plain replay can show is
+    // judged by replays of its trace before it is reported (see
+    // judgedByReplay); in the guest, they run in the same start of it. The
+    // trace of a failed check is kept in traceFolder, or where that is empty
+    // in a folder of the probe's that lives until this returns. Throws
+    // PluginLoadError when the library cannot be loaded.
     void checks(const std::vector<std::string>& names, const std::vector<probe::Line>& fields,
                 unsigned timeoutSeconds,
                 const std::function<bool(std::size_t index, const CheckResult&)>& report,

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "fxhost/trace/tracereader.h"
 #include "host/hosterror.h"
 
 namespace fs = std::filesystem;
@@ -311,31 +312,39 @@ ProbeOutcome ProbeJob::runWithin(const std::vector<probe::Line>& fields, unsigne
     return outcome;
 }
 
-std::vector<ProbeOutcome> ProbeJob::runEach(const std::vector<std::vector<probe::Line>>& requests,
+std::vector<BatchOutcome> ProbeJob::runEach(const std::vector<BatchRequest>& requests,
                                             unsigned timeoutSeconds) const {
     std::vector<probe::Line> fields{{probe::kCommand, {"batch"}}};
     const std::string eachLimit =
         std::to_string(timeoutSeconds > 0 ? timeoutSeconds + kGrace.count() : 0);
+    long long runs = 0;
     for (std::size_t k = 0; k < requests.size(); ++k) {
         const std::string name = std::to_string(k);
-        writeRequest(name + ".request", requests[k], timeoutSeconds, name + ".printed");
-        fields.push_back(
-            {probe::kJob, {probeFile(name + ".request"), probeFile(name + ".reply"), eachLimit}});
+        writeRequest(name + ".request", requests[k].fields, timeoutSeconds, name + ".printed");
+        probe::Line job{probe::kJob,
+                        {probeFile(name + ".request"), probeFile(name + ".reply"), eachLimit}};
+        ++runs;
+        if (!requests[k].replay.empty()) {
+            writeRequest(name + ".replay", requests[k].replay, 0, name + ".replay-printed");
+            job.values.push_back(probeFile(name + ".replay"));
+            job.values.push_back(probeFile(name + ".replay-reply"));
+            runs += trace::kMostReplays;
+        }
+        fields.push_back(std::move(job));
     }
     writeRequest("request", fields, 0, "");
     ProbeOutcome batch;
-    const auto count = static_cast<long long>(requests.size());
     const auto limit = [&](bool started) {
         if (timeoutSeconds == 0) return std::chrono::seconds(0);
-        const std::chrono::seconds all((timeoutSeconds + kGrace.count()) * count);
+        const std::chrono::seconds all((timeoutSeconds + kGrace.count()) * runs);
         return started ? all + kGrace : kStartLimit + all;
     };
     launch("request", "reply", batch, limit, {});
 
-    std::vector<ProbeOutcome> outcomes(requests.size());
+    std::vector<BatchOutcome> outcomes(requests.size());
     for (std::size_t k = 0; k < requests.size(); ++k) {
         const std::string name = std::to_string(k);
-        ProbeOutcome& outcome = outcomes[k];
+        ProbeOutcome& outcome = outcomes[k].outcome;
         take(outcome, ReplyReader(file(name + ".reply")).more(), {});
         outcome.printed = lastLine(file(name + ".printed"));
         outcome.output = keptOutput(file(name + ".printed"));
@@ -349,6 +358,20 @@ std::vector<ProbeOutcome> ProbeJob::runEach(const std::vector<std::vector<probe:
                 outcome.endingValue = batch.endingValue;
             }
         }
+    }
+    for (const probe::Line& line : batch.lines) {
+        if (line.name != probe::kReplayed) continue;
+        const auto k = static_cast<std::size_t>(probe::wholeNumber(line.value(0)));
+        if (k >= outcomes.size())
+            throw probe::ProtocolError("a replay after no job: " + line.value(0));
+        ProbeOutcome replay;
+        take(replay, ReplyReader(file(std::to_string(k) + ".replay-reply-" + line.value(1))).more(),
+             {});
+        replay.printed = lastLine(file(std::to_string(k) + ".replay-printed"));
+        replay.status = static_cast<int>(probe::wholeNumber(line.value(2)));
+        replay.signal = static_cast<int>(probe::wholeNumber(line.value(3)));
+        replay.stopped = line.value(4) == "1";
+        outcomes[k].replays.push_back(std::move(replay));
     }
     return outcomes;
 }

@@ -39,6 +39,20 @@ struct ProbeOutcome {
     std::string failure(unsigned timeoutSeconds) const;
 };
 
+// A request of a batch, and the replay of its trace that the batch runs
+// after it where its check fails in a way a plain replay can show (none
+// where empty).
+struct BatchRequest {
+    std::vector<probe::Line> fields;
+    std::vector<probe::Line> replay = {};
+};
+
+// What came back from a request of a batch, and from each replay after it.
+struct BatchOutcome {
+    ProbeOutcome outcome;
+    std::vector<ProbeOutcome> replays;
+};
+
 class ProbeJob {
 public:
     // Creates the job's folder in the probe's work folder.
@@ -68,8 +82,9 @@ public:
                               unsigned timeoutSeconds) const;
     // Runs each request in a probe process of its own, one after another,
     // through one start of the runner (for a runner slow to start: the
-    // guest); the outcomes come when all have ended.
-    std::vector<ProbeOutcome> runEach(const std::vector<std::vector<probe::Line>>& requests,
+    // guest), with the replays they ask for; the outcomes come when all
+    // have ended.
+    std::vector<BatchOutcome> runEach(const std::vector<BatchRequest>& requests,
                                       unsigned timeoutSeconds) const;
 
 private:

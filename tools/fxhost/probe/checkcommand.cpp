@@ -7,6 +7,7 @@
 #include "fxhost/checks/checkfailure.h"
 #include "fxhost/checks/checktable.h"
 #include "fxhost/probe/commands.h"
+#include "fxhost/probe/guard.h"
 #include "fxhost/probe/reply.h"
 #include "fxhost/trace/tracewriter.h"
 #include "host/hosterror.h"
@@ -40,10 +41,12 @@ void check(const Request& request) {
     };
     try {
         std::optional<TraceWriter> trace;
+        std::optional<BeforeEnding> keepingTrace;
         PluginLibrary library = pluginLibrary(request);
         if (!request.field(kTrace).empty()) {
             trace.emplace(request.field(kTrace), request.field(kPlugin), library.shellId(),
                           request.field(kCheck));
+            keepingTrace.emplace([&trace] { trace->writeOut(); });
             library.observe(&*trace);
         }
         const std::string detail = run(library, findings);

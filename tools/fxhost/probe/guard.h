@@ -3,6 +3,7 @@
 // debugger, no dialog), and a time limit ends it with a "timeout" line.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,26 @@ public:
 private:
     Watchdog watchdog;
 };
+
+// While one lives, keep is called when a crash or a time limit is about to
+// end the process, before its line is written: what a command holds in
+// memory and must not lose (a trace) goes to its file then. It runs on the
+// thread that crashed or on the watchdog's, while other threads may still
+// be in the plug-in. One lives at a time.
+class BeforeEnding {
+public:
+    explicit BeforeEnding(std::function<void()> keep);
+    ~BeforeEnding();
+    BeforeEnding(const BeforeEnding&) = delete;
+    BeforeEnding& operator=(const BeforeEnding&) = delete;
+
+private:
+    std::function<void()> keep;
+};
+
+// Calls what the living BeforeEnding keeps, if one lives: for the crash and
+// time-limit handlers.
+void beforeEnding() noexcept;
 
 // Sends what the plug-in prints, on standard output and error, to the file.
 void redirectOutput(const std::string& path);

@@ -23,6 +23,7 @@ constexpr FatalSignal kFatalSignals[] = {
 };
 
 void onFatalSignal(int number) {
+    beforeEnding();
     for (const FatalSignal& fatal : kFatalSignals) {
         if (fatal.number == number) replyRaw(fatal.line);
     }
@@ -32,6 +33,7 @@ void onFatalSignal(int number) {
 }
 
 void onTimeout() {
+    beforeEnding();
     replyRaw("timeout\n");
     _exit(3);
 }

@@ -32,6 +32,7 @@ constexpr KnownException kKnownExceptions[] = {
 };
 
 LONG WINAPI onException(EXCEPTION_POINTERS* exception) {
+    beforeEnding();
     const DWORD code = exception->ExceptionRecord->ExceptionCode;
     const char* line = "crash unhandled\\sexception\n";
     for (const KnownException& known : kKnownExceptions) {
@@ -43,11 +44,13 @@ LONG WINAPI onException(EXCEPTION_POINTERS* exception) {
 }
 
 void onAbort(int) {
+    beforeEnding();
     replyRaw("crash Aborted\n");
     TerminateProcess(GetCurrentProcess(), kCrashStatus);
 }
 
 void onTimeout() {
+    beforeEnding();
     replyRaw("timeout\n");
     TerminateProcess(GetCurrentProcess(), kCrashStatus);
 }

@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace probe {
 
-void runSelf(const std::string& request, const std::string& reply, unsigned limitSeconds) {
+SelfEnded runSelf(const std::string& request, const std::string& reply, unsigned limitSeconds) {
     std::string self = "/proc/self/exe";
     std::string requestWord = request;
     std::string replyWord = reply;
@@ -24,14 +24,19 @@ void runSelf(const std::string& request, const std::string& reply, unsigned limi
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
     int status = 0;
+    SelfEnded ended;
     while (waitpid(child, &status, limitSeconds > 0 ? WNOHANG : 0) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
-            return;
+            ended.stopped = true;
+            return ended;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (WIFEXITED(status)) ended.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+    return ended;
 }
 
 } // namespace probe

@@ -5,7 +5,7 @@
 
 namespace probe {
 
-void runSelf(const std::string& request, const std::string& reply, unsigned limitSeconds) {
+SelfEnded runSelf(const std::string& request, const std::string& reply, unsigned limitSeconds) {
     char self[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
     if (length == 0 || length == MAX_PATH) throw HostError("the probe cannot find itself");
@@ -20,11 +20,17 @@ void runSelf(const std::string& request, const std::string& reply, unsigned limi
     }
     CloseHandle(process.hThread);
     const DWORD wait = limitSeconds > 0 ? static_cast<DWORD>(limitSeconds) * 1000 : INFINITE;
+    SelfEnded ended;
     if (WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT) {
         TerminateProcess(process.hProcess, 3);
         WaitForSingleObject(process.hProcess, INFINITE);
+        ended.stopped = true;
     }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    ended.status = static_cast<int>(code);
     CloseHandle(process.hProcess);
+    return ended;
 }
 
 } // namespace probe

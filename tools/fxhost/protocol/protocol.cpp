@@ -159,4 +159,12 @@ double realNumber(const std::string& text) {
     return value;
 }
 
+bool replayShowable(const std::vector<Line>& lines) {
+    for (const Line& line : lines) {
+        if (line.name == kResult) return line.value(0) == "fail" && line.value(2) == kLeft;
+        if (line.name == kError) return false;
+    }
+    return true;
+}
+
 } // namespace probe

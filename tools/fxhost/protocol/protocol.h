@@ -28,7 +28,11 @@
 // runner that is slow to start (the guest), which then starts once for all.
 // fxhost check sends one batch there, naming every check; the first one loads
 // the plug-in as the load command does before it begins ("load-first"), so
-// that no process is started for the load alone.
+// that no process is started for the load alone. A check's job names a
+// replay of its trace too, which the batch runs where the check fails in a
+// way a plain replay can show (see replayShowable()): with the replies
+// REPLY-0, REPLY-1 and so on, until one shows the fault or as many have run
+// as the trace needs, each reported by a "replayed" line.
 //
 // A reply holds "started" once the probe runs, then what the command answers
 // ("step" lines announce what a check is about to do), and ends with exactly
@@ -89,7 +93,8 @@ constexpr const char* kSampleRates = "sample-rates"; // check: RATE...: processi
 constexpr const char* kBlockSizes = "block-sizes";   // check: FRAMES...: processing runs each
 constexpr const char* kLoadFirst = "load-first";     // check: 1 loads first, as load does,
                                                      // and says "loaded"
-constexpr const char* kJob = "job";                  // batch: REQUEST REPLY SECONDS, in order
+// batch: REQUEST REPLY SECONDS [REPLAY-REQUEST REPLAY-REPLY], in order.
+constexpr const char* kJob = "job";
 // check: the file the calls it makes to the plug-in go to, as a trace
 // (trace/traceformat.h); none when missing. replay: the trace to play.
 constexpr const char* kTrace = "trace";
@@ -113,7 +118,11 @@ constexpr const char* kLeft = "left";
 constexpr const char* kJudged = "judged";
 constexpr const char* kSeconds = "seconds";   // check: how long it ran, before its result
 constexpr const char* kFinished = "finished"; // batch: the job at this index ended
-constexpr const char* kLatency = "latency";   // render: the record's initial delay, in frames
+// batch: INDEX TRY STATUS SIGNAL STOPPED, how a replay after the job at
+// INDEX ended: its exit status, the signal that ended it (0: none) and 1
+// where the batch stopped it at its time limit.
+constexpr const char* kReplayed = "replayed";
+constexpr const char* kLatency = "latency"; // render: the record's initial delay, in frames
 // render: the frames rendered past the input, and effGetTailSize's answer.
 constexpr const char* kTail = "tail";
 // Before "error": the library is no plug-in of this target (missing, not a
@@ -184,6 +193,11 @@ std::string bytesOfHex(const std::string& hex);
 // A float as its bits in hexadecimal, and back; exact both ways.
 std::string floatBits(float value);
 float floatOfBits(const std::string& text);
+
+// Whether a check's reply lines tell of a failure that a plain replay of its
+// trace can show again: a "result fail" of kind "left", or a reply that
+// ended with neither a result nor an error (the check crashed or hung).
+bool replayShowable(const std::vector<Line>& lines);
 
 // A value as a number: the whole text, or ProtocolError.
 long long wholeNumber(const std::string& text);

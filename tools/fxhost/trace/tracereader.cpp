@@ -205,4 +205,6 @@ Trace readTrace(const std::string& path) {
         std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())));
 }
 
+int replaysNeeded(const Trace& played) { return played.threads > 1 ? kMostReplays : 1; }
+
 } // namespace trace

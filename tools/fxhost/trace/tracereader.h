@@ -65,4 +65,10 @@ struct Trace {
 // format, or the file where it cannot be read.
 Trace readTrace(const std::string& path);
 
+// The most plain replays of the trace to run before a fault they were to
+// show counts as not shown: one where one thread made the calls,
+// kMostReplays where threads met, since a race may go either way.
+constexpr int kMostReplays = 3;
+int replaysNeeded(const Trace& played);
+
 } // namespace trace

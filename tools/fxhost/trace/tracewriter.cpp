@@ -1,5 +1,6 @@
 #include "fxhost/trace/tracewriter.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "fxhost/protocol/protocol.h"
@@ -10,6 +11,9 @@
 #include <clipfx/speakers.h>
 
 namespace {
+// What is kept in memory before it is written out.
+constexpr std::size_t kKeptBytes = 1 << 20;
+
 std::string bytesAt(const void* data, std::size_t size) {
     return std::string(static_cast<const char*>(data), size);
 }
@@ -73,6 +77,28 @@ TraceWriter::TraceWriter(const std::string& path, const std::string& plugin, Vst
     std::fflush(file.get());
 }
 
+TraceWriter::~TraceWriter() { writeOut(); }
+
+void TraceWriter::writeOut() noexcept {
+    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+    for (int tries = 0; !lock.try_lock(); ++tries) {
+        if (tries == 100) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    writeKept();
+}
+
+void TraceWriter::writeKept() noexcept {
+    std::fwrite(kept.data(), 1, kept.size(), file.get());
+    std::fflush(file.get());
+    kept.clear();
+}
+
+void TraceWriter::keep(const std::string& text) {
+    kept += text;
+    if (kept.size() >= kKeptBytes) writeKept();
+}
+
 TraceWriter::Thread& TraceWriter::thread() {
     const auto found = threads.find(std::this_thread::get_id());
     if (found != threads.end()) return found->second;
@@ -106,17 +132,14 @@ void TraceWriter::write(const char* name, const std::string& instance,
     }
     values.insert(values.begin(), {instance, std::to_string(current.number)});
     text += probe::lineText(name, values);
-    std::fwrite(text.data(), 1, text.size(), file.get());
-    std::fflush(file.get());
+    keep(text);
 }
 
 std::string TraceWriter::audioId(const char* kind, std::string bytes) {
     const auto [found, added] = audio.emplace(std::move(bytes), static_cast<int>(audio.size()));
     const std::string id = std::to_string(found->second);
     if (added) {
-        const std::string text =
-            probe::lineText(trace::kAudio, {id, kind, probe::hexOfBytes(found->first)});
-        std::fwrite(text.data(), 1, text.size(), file.get());
+        keep(probe::lineText(trace::kAudio, {id, kind, probe::hexOfBytes(found->first)}));
     }
     return id;
 }

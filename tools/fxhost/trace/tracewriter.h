@@ -1,5 +1,7 @@
-// The trace of a check's calls, written to its file a line at a time and
-// flushed after each, so that it stands when the plug-in crashes mid-call.
+// The trace of a check's calls. Lines are kept in memory and go to the file
+// in large writes, when the writer goes and whenever writeOut is called: the
+// probe calls it when a crash or its time limit ends the process, so that
+// the trace stands then too, its last line the call that did not come back.
 // Input audio goes in once per distinct buffer, each later process call
 // naming it. The writer's own work inside an audio call is not counted by
 // the real-time watch.
@@ -22,6 +24,15 @@ public:
     // cannot be written.
     TraceWriter(const std::string& path, const std::string& plugin, VstInt32 shellId,
                 const std::string& check);
+    ~TraceWriter() override;
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    // Writes what is kept to the file. Safe while another thread makes a
+    // call, and from a crash handler: where the lock stays taken (a thread
+    // stopped inside the writer), it gives up after a moment rather than
+    // write lines half made.
+    void writeOut() noexcept;
 
     void creating(bool callback) override;
     void created(const AEffect* record) override;
@@ -63,12 +74,18 @@ private:
     Thread& thread();
     // The thread's call returned; the caller holds the lock.
     void noteReturn(const Thread& returning);
+    // Adds text to what is kept, writing it out once there is much; the
+    // caller holds the lock.
+    void keep(const std::string& text);
+    // Writes what is kept; the caller holds the lock.
+    void writeKept() noexcept;
     // The ID of the samples, written first where they are new; the caller
     // holds the lock.
     std::string audioId(const char* kind, std::string bytes);
 
     std::mutex mutex;
     std::unique_ptr<std::FILE, FileCloser> file;
+    std::string kept;
     std::map<const AEffect*, int> instances;
     int instancesMade = 0;
     std::map<std::thread::id, Thread> threads;

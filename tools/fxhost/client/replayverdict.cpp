@@ -1,15 +1,9 @@
-#include "fxhost/cli/replayverdict.h"
+#include "fxhost/client/replayverdict.h"
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 
-#include "fxhost/trace/tracereader.h"
-
 namespace {
-// Replays of a trace whose threads may race, before the fault counts as
-// not shown.
-constexpr int kThreadedTries = 3;
 // The most of a replay's words a check line quotes.
 constexpr std::size_t kShownLength = 160;
 
@@ -36,17 +30,18 @@ std::optional<std::string> shownBy(const ReplayResult& replayed) {
 }
 } // namespace
 
-CheckResult judgedByReplay(const PluginProbe& probe, CheckResult result, unsigned timeoutSeconds) {
+CheckResult judgedByReplay(CheckResult result,
+                           const std::function<std::optional<ReplayResult>(int run)>& replayed) {
     if (result.level != Level::fail || !result.replayable || result.trace.empty()) return result;
     try {
-        const int tries = trace::readTrace(result.trace).threads > 1 ? kThreadedTries : 1;
-        for (int run = 0; run < tries; ++run) {
-            if (const std::optional<std::string> shown =
-                    shownBy(probe.replay(result.trace, timeoutSeconds))) {
+        int run = 0;
+        for (std::optional<ReplayResult> replay; (replay = replayed(run)); ++run) {
+            if (const std::optional<std::string> shown = shownBy(*replay)) {
                 result.detail += "; a plain replay of its calls showed it: " + *shown;
                 return result;
             }
         }
+        if (run == 0) throw std::runtime_error("no replay was made");
     } catch (const std::runtime_error& error) {
         // A trace the probe refuses, or a plug-in the replay cannot load:
         // the check's word stands.
