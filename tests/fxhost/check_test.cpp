@@ -195,13 +195,15 @@ const Case kQuirkCases[] = {
      "the difference is 49.2 dB below the sound, which no listener hears"},
 };
 
-// The time limit of each check: for the hanging plug-in short, so that it is
-// stopped soon, for the others long enough for every check on a busy machine
-// under a sanitizer; FXHOST_CHECK_TIMEOUT gives one for a slow runner (the
-// guest emulates the processor).
+// The time limit of each check: long enough for every check on a busy
+// machine under a sanitizer; FXHOST_CHECK_TIMEOUT gives one for a slow
+// runner (the guest emulates the processor). The hanging plug-in's runs wait
+// it out twice, in the check and in its replay, so its limit is short: what
+// the calls before the hang need, there too.
 std::string timeLimit(const std::string& fixture) {
-    if (const char* given = std::getenv("FXHOST_CHECK_TIMEOUT")) return given;
-    return fixture == "fault_hangOnTailSize" ? "5" : "30";
+    const char* given = std::getenv("FXHOST_CHECK_TIMEOUT");
+    if (fixture == "fault_hangOnTailSize") return given ? "15" : "5";
+    return given ? given : "30";
 }
 
 // The audio calls are watched on Linux alone: elsewhere the realtime safety

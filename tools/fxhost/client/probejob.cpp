@@ -325,7 +325,8 @@ std::vector<BatchOutcome> ProbeJob::runEach(const std::vector<BatchRequest>& req
                         {probeFile(name + ".request"), probeFile(name + ".reply"), eachLimit}};
         ++runs;
         if (!requests[k].replay.empty()) {
-            writeRequest(name + ".replay", requests[k].replay, 0, name + ".replay-printed");
+            writeRequest(name + ".replay", requests[k].replay, timeoutSeconds,
+                         name + ".replay-printed");
             job.values.push_back(probeFile(name + ".replay"));
             job.values.push_back(probeFile(name + ".replay-reply"));
             runs += trace::kMostReplays;
