@@ -10,34 +10,20 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh || exit 1
 
-# Runs one stage's workflow, its output also to build/STAGE.log, and notes
-# its status and time.
-run_stage() {
-    local start=$SECONDS
-    echo "== $1"
-    rm -f build/*/junit-"$1".xml
-    cmake --workflow --preset "$1" 2>&1 | tee "build/$1.log"
-    printf '%s\t%s\t%s\n' "$1" "${PIPESTATUS[0]}" "$((SECONDS - start))" >>build/stages.tsv
-}
+# The order matters only where a stage needs another's build: targets and
+# kit open the plug-ins and probes of every preset.
+stages=(linux-x86_64 third-party linux-x86_64-asan linux-x86_64-tsan linux-i386 windows-x64
+        windows-x86 targets kit linux-x86_64-fuzz)
 
 mkdir -p build
 : >build/stages.tsv
-run_stage linux-x86_64
-run_stage third-party
-# windows-x86 runs beside the stages that start neither the guest nor its
-# wine: where 32-bit programs are emulated, its tests keep the guest's one
-# core busy while the other would idle. Its output is shown once it ended.
-run_stage windows-x86 >/dev/null &
-beside=$!
-for stage in linux-x86_64-asan linux-x86_64-tsan linux-i386 windows-x64 linux-x86_64-fuzz; do
-    run_stage "$stage"
+for stage in "${stages[@]}"; do
+    echo "== $stage"
+    start=$SECONDS
+    rm -f build/*/junit-"$stage".xml
+    cmake --workflow --preset "$stage" 2>&1 | tee "build/$stage.log"
+    printf '%s\t%s\t%s\n' "$stage" "${PIPESTATUS[0]}" "$((SECONDS - start))" >>build/stages.tsv
 done
-wait "$beside"
-echo "== windows-x86, as it ran beside them"
-cat build/windows-x86.log
-# targets and kit open the plug-ins and probes of every preset.
-run_stage targets
-run_stage kit
 
 echo "== crossing benchmark"
 build/linux-x86_64/crossing_bench | tee build/crossing.log

@@ -23,18 +23,18 @@ constexpr FatalSignal kFatalSignals[] = {
 };
 
 void onFatalSignal(int number) {
-    beforeEnding();
     for (const FatalSignal& fatal : kFatalSignals) {
         if (fatal.number == number) replyRaw(fatal.line);
     }
+    beforeEnding();
     // Ends as the signal ends a process, so that the parent sees it too.
     std::signal(number, SIG_DFL);
     std::raise(number);
 }
 
 void onTimeout() {
-    beforeEnding();
     replyRaw("timeout\n");
+    beforeEnding();
     _exit(3);
 }
 } // namespace

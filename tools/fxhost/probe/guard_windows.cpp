@@ -32,26 +32,26 @@ constexpr KnownException kKnownExceptions[] = {
 };
 
 LONG WINAPI onException(EXCEPTION_POINTERS* exception) {
-    beforeEnding();
     const DWORD code = exception->ExceptionRecord->ExceptionCode;
     const char* line = "crash unhandled\\sexception\n";
     for (const KnownException& known : kKnownExceptions) {
         if (known.code == code) line = known.line;
     }
     replyRaw(line);
+    beforeEnding();
     TerminateProcess(GetCurrentProcess(), kCrashStatus);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
 void onAbort(int) {
-    beforeEnding();
     replyRaw("crash Aborted\n");
+    beforeEnding();
     TerminateProcess(GetCurrentProcess(), kCrashStatus);
 }
 
 void onTimeout() {
-    beforeEnding();
     replyRaw("timeout\n");
+    beforeEnding();
     TerminateProcess(GetCurrentProcess(), kCrashStatus);
 }
 } // namespace
