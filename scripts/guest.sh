@@ -13,11 +13,13 @@
 # One guest serves every command given the same SHARED folder until it has
 # had none for a minute, then powers off: booting it and starting programs in
 # it are slow. A guest that has not booted within 5 minutes, or a command
-# that has not finished within 20, is stopped; either way it says why.
+# that has not finished within FXHOST_RUNNER_LIMIT seconds (fxhost gives it
+# the probe's whole time; 20 minutes where none is given), is stopped; either
+# way it says why.
 set -euo pipefail
 
 kernel=/var/cache/clipfx/guest
-limit=1200
+limit=${FXHOST_RUNNER_LIMIT:-1200}
 boot_limit=300
 shared=$(realpath "$1")
 shift

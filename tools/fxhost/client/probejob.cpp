@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 // How long a runner may take before its probe starts: creating a wine
-// prefix, or booting the guest; the guest gives up on a command by itself
-// after 20 minutes.
+// prefix, or booting the guest.
 constexpr auto kStartLimit = std::chrono::seconds(1200);
 // How long after its own time limit the probe is stopped from outside, when
 // its watchdog did not end it.
@@ -164,21 +163,47 @@ private:
     struct sigaction previous[std::size(kSignals)]{};
 };
 
-[[noreturn]] void startRunner(const std::vector<std::string>& words, const std::string& output) {
+// This process's environment, with the runner told how long the command
+// may take (FXHOST_RUNNER_LIMIT, in seconds) where it is limited: the guest
+// keeps a limit of its own on each command, which must not cut a long batch
+// short.
+std::vector<std::string> runnerEnvironment(std::chrono::seconds limit) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::strncmp(*variable, "FXHOST_RUNNER_LIMIT=", 20) != 0) {
+            variables.emplace_back(*variable);
+        }
+    }
+    if (limit.count() > 0) {
+        variables.push_back("FXHOST_RUNNER_LIMIT=" + std::to_string(limit.count()));
+    }
+    return variables;
+}
+
+// The pointers a program start takes: to each word, then a null pointer.
+std::vector<char*> pointersTo(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// In the forked child: runs the runner with its output to the file. What it
+// needs is made before the fork, so that the child allocates nothing.
+[[noreturn]] void startRunner(char* const* argv, char* const* envp, const char* output) {
     setpgid(0, 0);
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in >= 0) dup2(in, STDIN_FILENO);
     if (out >= 0) {
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
     }
-    std::vector<char*> argv;
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    const std::string said = "cannot run " + words[0] + ": " + std::strerror(errno) + "\n";
-    if (write(STDERR_FILENO, said.data(), said.size()) < 0) _exit(127);
+    execvpe(argv[0], argv, envp);
+    const char* parts[] = {"cannot run ", argv[0], ": ", std::strerror(errno), "\n"};
+    for (const char* part : parts) {
+        if (write(STDERR_FILENO, part, std::strlen(part)) < 0) break;
+    }
     _exit(127);
 }
 } // namespace
@@ -248,10 +273,15 @@ void ProbeJob::launch(const std::string& request, const std::string& reply, Prob
     words.push_back(probeFile(request));
     words.push_back(probeFile(reply));
 
+    std::vector<std::string> environment = runnerEnvironment(limit(false));
+    const std::vector<char*> argv = pointersTo(words);
+    const std::vector<char*> envp = pointersTo(environment);
+    const std::string runnerOutput = file("runner");
+
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) throw HostError(std::string("cannot start the probe: ") + std::strerror(errno));
-    if (child == 0) startRunner(words, file("runner"));
+    if (child == 0) startRunner(argv.data(), envp.data(), runnerOutput.c_str());
     setpgid(child, child);
     std::optional<ForwardedInterrupts> forwarded(std::in_place, child);
 
