@@ -396,8 +396,8 @@ ReplayResult PluginProbe::replay(const std::string& tracePath, unsigned timeoutS
     const ProbeJob job(program);
     const std::string seen =
         job.probePath(std::filesystem::absolute(tracePath).lexically_normal().string());
-    return replayResult(job, job.runUnguarded(replayRequest(job, plugin, seen), timeoutSeconds),
-                        plugin, timeoutSeconds);
+    return replayResult(job, job.run(replayRequest(job, plugin, seen), timeoutSeconds), plugin,
+                        timeoutSeconds);
 }
 
 void PluginProbe::checks(const std::vector<std::string>& names,

@@ -318,23 +318,12 @@ void ProbeJob::launch(const std::string& request, const std::string& reply, Prob
 
 ProbeOutcome ProbeJob::run(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
                            const std::function<void(const probe::Line&)>& onLine) const {
-    return runWithin(fields, timeoutSeconds, kGrace, onLine);
-}
-
-ProbeOutcome ProbeJob::runUnguarded(const std::vector<probe::Line>& fields,
-                                    unsigned timeoutSeconds) const {
-    return runWithin(fields, timeoutSeconds, std::chrono::seconds(0), {});
-}
-
-ProbeOutcome ProbeJob::runWithin(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
-                                 std::chrono::seconds grace,
-                                 const std::function<void(const probe::Line&)>& onLine) const {
     writeRequest("request", fields, timeoutSeconds, "printed");
     ProbeOutcome outcome;
-    const auto limit = [timeoutSeconds, grace](bool started) {
+    const auto limit = [timeoutSeconds](bool started) {
         if (timeoutSeconds == 0) return std::chrono::seconds(0);
         const std::chrono::seconds own(timeoutSeconds);
-        return started ? own + grace : kStartLimit + own;
+        return started ? own + kGrace : kStartLimit + own;
     };
     launch("request", "reply", outcome, limit, onLine);
     outcome.printed = lastLine(file("printed"));

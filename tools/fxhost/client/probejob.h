@@ -76,10 +76,6 @@ public:
     // passes the reply on while the probe runs.
     ProbeOutcome run(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
                      const std::function<void(const probe::Line&)>& onLine = {}) const;
-    // Runs the probe as run() does for a command that keeps no time limit of
-    // its own (a replay): it is stopped once it has run timeoutSeconds.
-    ProbeOutcome runUnguarded(const std::vector<probe::Line>& fields,
-                              unsigned timeoutSeconds) const;
     // Runs each request in a probe process of its own, one after another,
     // through one start of the runner (for a runner slow to start: the
     // guest), with the replays they ask for; the outcomes come when all
@@ -88,11 +84,6 @@ public:
                                       unsigned timeoutSeconds) const;
 
 private:
-    // run() with the time past timeoutSeconds after which fxhost stops a
-    // probe that did not stop itself.
-    ProbeOutcome runWithin(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
-                           std::chrono::seconds grace,
-                           const std::function<void(const probe::Line&)>& onLine) const;
     void writeRequest(const std::string& name, const std::vector<probe::Line>& fields,
                       unsigned timeoutSeconds, const std::string& printed) const;
     // Starts the runner on the request and collects the reply into outcome

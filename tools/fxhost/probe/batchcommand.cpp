@@ -32,12 +32,9 @@ bool ranClean(const std::vector<Line>& lines) {
 
 // Runs the replay request after the job at index failed in a way it can
 // show, until one run shows the fault or as many ran as the trace needs.
-void replayAfter(int index, const std::string& request, const std::string& replyBase) {
-    const Request replay(request);
-    const std::string tracePath = replay.field(kTrace);
-    // A replay keeps no time limit of its own, as a plain host keeps none:
-    // the batch stops it at the check's.
-    const auto limitSeconds = static_cast<unsigned>(replay.number(kTimeout));
+void replayAfter(int index, const std::string& request, const std::string& replyBase,
+                 unsigned limitSeconds) {
+    const std::string tracePath = Request(request).field(kTrace);
     std::error_code missing;
     if (!std::filesystem::exists(tracePath, missing)) return;
     // A trace that cannot be read is replayed once, so that the replay
@@ -61,10 +58,11 @@ void replayAfter(int index, const std::string& request, const std::string& reply
 void batch(const Request& request) {
     int index = 0;
     for (const Line* job : request.all(kJob)) {
-        runSelf(job->value(0), job->value(1), static_cast<unsigned>(wholeNumber(job->value(2))));
+        const auto limit = static_cast<unsigned>(wholeNumber(job->value(2)));
+        runSelf(job->value(0), job->value(1), limit);
         reply(kFinished, {std::to_string(index)});
         if (job->values.size() >= 5 && replayShowable(replyLines(job->value(1)))) {
-            replayAfter(index, job->value(3), job->value(4));
+            replayAfter(index, job->value(3), job->value(4), limit);
         }
         ++index;
     }

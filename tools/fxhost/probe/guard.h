@@ -28,12 +28,15 @@ private:
     Watchdog watchdog;
 };
 
-// While one lives, a time limit on loading the plug-in: past that many
+// While one lives, a time limit without the crash handlers: past that many
 // seconds (0: none) the process ends with a "timeout" line, as under the
-// guard's own limit.
-class LoadLimit {
+// guard's own limit. For loading the plug-in, and for a replay, which meets
+// crashes as a plain host does but stops itself at its limit rather than
+// be killed from outside (under wine, killing a process from outside may
+// leave the wine server to the next one in a state it does not start in).
+class TimeLimit {
 public:
-    explicit LoadLimit(unsigned seconds);
+    explicit TimeLimit(unsigned seconds);
 
 private:
     Watchdog watchdog;

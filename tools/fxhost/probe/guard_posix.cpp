@@ -53,7 +53,7 @@ ProcessGuard::ProcessGuard(unsigned seconds)
     }
 }
 
-LoadLimit::LoadLimit(unsigned seconds) : watchdog(seconds, onTimeout) {}
+TimeLimit::TimeLimit(unsigned seconds) : watchdog(seconds, onTimeout) {}
 
 ProcessGuard::~ProcessGuard() {
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {

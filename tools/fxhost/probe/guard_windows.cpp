@@ -68,7 +68,7 @@ ProcessGuard::ProcessGuard(unsigned seconds)
           SetUnhandledExceptionFilter(onException), std::signal(SIGABRT, onAbort)})),
       watchdog(seconds, onTimeout) {}
 
-LoadLimit::LoadLimit(unsigned seconds) : watchdog(seconds, onTimeout) {}
+TimeLimit::TimeLimit(unsigned seconds) : watchdog(seconds, onTimeout) {}
 
 ProcessGuard::~ProcessGuard() {
     std::signal(SIGABRT, replaced->abort);

@@ -100,7 +100,7 @@ void restore(const HostedEffect& effect, const Request& request) {
 } // namespace
 
 void info(const Request& request) {
-    std::optional<LoadLimit> loading(std::in_place,
+    std::optional<TimeLimit> loading(std::in_place,
                                      static_cast<unsigned>(request.number(kLoadTimeout)));
     const PluginLibrary library = pluginLibrary(request);
     HostRecorder recorder;

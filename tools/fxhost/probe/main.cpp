@@ -27,10 +27,15 @@ int main(int argc, char** argv) {
     try {
         const probe::Request request(argv[1]);
         const std::string& command = request.field(probe::kCommand);
-        // A replay shows crashes and hangs as a host without guards meets them.
+        // A replay shows crashes as a host without guards meets them; it
+        // keeps only the time limit.
+        const auto seconds = static_cast<unsigned>(request.number(probe::kTimeout));
         std::optional<probe::ProcessGuard> guard;
-        if (command != "replay") {
-            guard.emplace(static_cast<unsigned>(request.number(probe::kTimeout)));
+        std::optional<probe::TimeLimit> limit;
+        if (command == "replay") {
+            limit.emplace(seconds);
+        } else {
+            guard.emplace(seconds);
         }
         if (!request.field(probe::kPrinted).empty()) {
             probe::redirectOutput(request.field(probe::kPrinted));

@@ -268,7 +268,7 @@ private:
 // A mono input feeds every input of the effect; input i otherwise takes
 // channel i, and inputs beyond the file's channels take silence.
 void render(const Request& request) {
-    std::optional<LoadLimit> loading(std::in_place,
+    std::optional<TimeLimit> loading(std::in_place,
                                      static_cast<unsigned>(request.number(kLoadTimeout)));
     const PluginLibrary library = pluginLibrary(request);
     const int fileChannels = static_cast<int>(request.number(kChannels, 1));

@@ -32,8 +32,7 @@
 // replay of its trace too, which the batch runs where the check fails in a
 // way a plain replay can show (see replayShowable()): with the replies
 // REPLY-0, REPLY-1 and so on, until one shows the fault or as many have run
-// as the trace needs, each reported by a "replayed" line. A replay keeps no
-// time limit itself; the batch stops it after its request's "timeout".
+// as the trace needs, each reported by a "replayed" line.
 //
 // A reply holds "started" once the probe runs, then what the command answers
 // ("step" lines announce what a check is about to do), and ends with exactly
