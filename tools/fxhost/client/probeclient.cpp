@@ -123,10 +123,10 @@ std::string traceName(const std::string& check) {
 
 std::vector<probe::Line> checkRequest(const ProbeJob& job, const std::string& plugin,
                                       const std::string& name,
-                                      const std::vector<probe::Line>& fields, bool traced) {
+                                      const std::vector<probe::Line>& fields) {
     std::vector<probe::Line> all = request(job, "check", plugin);
     all.push_back({probe::kCheck, {name}});
-    if (traced) all.push_back({probe::kTrace, {job.probeFile(traceName(name))}});
+    all.push_back({probe::kTrace, {job.probeFile(traceName(name))}});
     all.insert(all.end(), fields.begin(), fields.end());
     return all;
 }
@@ -161,11 +161,11 @@ CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const 
             true};
 }
 
-// The result, with the trace of a failed check moved from the job into
-// traceFolder where traces were asked for and the probe wrote one.
+// The result, with the trace of a failed check copied from the job into
+// traceFolder where the probe wrote one.
 CheckResult withTrace(CheckResult result, const ProbeJob& job, const std::string& name,
                       const std::string& traceFolder) {
-    if (traceFolder.empty() || result.level != Level::fail) return result;
+    if (result.level != Level::fail) return result;
     namespace fs = std::filesystem;
     const fs::path written = job.file(traceName(name));
     std::error_code error;
@@ -387,8 +387,7 @@ std::vector<RenderAttempt> PluginProbe::renders(const std::vector<RenderRequest>
 CheckResult PluginProbe::check(const std::string& name, const std::vector<probe::Line>& fields,
                                unsigned timeoutSeconds, const std::string& traceFolder) const {
     const ProbeJob job(program);
-    const ProbeOutcome outcome =
-        job.run(checkRequest(job, plugin, name, fields, !traceFolder.empty()), timeoutSeconds);
+    const ProbeOutcome outcome = job.run(checkRequest(job, plugin, name, fields), timeoutSeconds);
     return withTrace(checkResult(job, outcome, plugin, timeoutSeconds), job, name, traceFolder);
 }
 
@@ -430,7 +429,7 @@ void PluginProbe::checks(const std::vector<std::string>& names,
     const ProbeJob job(program);
     std::vector<BatchRequest> requests;
     for (const std::string& name : names) {
-        requests.push_back({checkRequest(job, plugin, name, fields, true),
+        requests.push_back({checkRequest(job, plugin, name, fields),
                             replayRequest(job, plugin, job.probeFile(traceName(name)))});
     }
     requests.front().fields.push_back({probe::kLoadFirst, {"1"}});

@@ -189,11 +189,11 @@ public:
     std::vector<RenderAttempt> renders(const std::vector<RenderRequest>& requests) const;
     // Runs the check of that name; fields carry its options (level, strict).
     // Never throws for what the plug-in does: a crash or a hang fails the
-    // check. With a traceFolder, the probe traces the check's calls, and the
-    // trace of a check that fails is kept there as NAME.trace (the name's
-    // spaces as dashes).
+    // check. The probe traces the check's calls, and the trace of a check
+    // that fails is kept in traceFolder as NAME.trace (the name's spaces as
+    // dashes).
     CheckResult check(const std::string& name, const std::vector<probe::Line>& fields,
-                      unsigned timeoutSeconds, const std::string& traceFolder = {}) const;
+                      unsigned timeoutSeconds, const std::string& traceFolder) const;
     // Loads the library, then runs the checks of those names, each in a probe
     // process of its own, and hands each result to report as it comes, in
     // order, until report answers false. Where the runner is slow to start
