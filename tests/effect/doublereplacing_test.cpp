@@ -11,7 +11,7 @@
 #include "tests/floatbits.h"
 
 namespace {
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double doubleNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double stale = 7.0;
 constexpr std::size_t guard = 4;
 
@@ -86,7 +86,7 @@ TEST(ClipDoubleTest, TheExampleInSeparateBuffersAndInPlace) {
 }
 
 TEST(ClipDoubleTest, NegativeZeroArrivesLeftAsPositiveZeroAndNanGoesRight) {
-    Block in({-0.0, nan}, {nan, -0.0});
+    Block in({-0.0, doubleNan}, {doubleNan, -0.0});
     Block out(2);
     run(in, out);
     EXPECT_EQ(bitsOf(out.left[0]), bitsOf(0.0));
@@ -130,7 +130,7 @@ TEST(ClipDoubleTest, RandomBlocksMatchTheSplit) {
             left[k] = value(engine) + bias;
             switch (engine() % 16) {
             case 0: right[k] = -0.0; break;
-            case 1: right[k] = nan; break;
+            case 1: right[k] = doubleNan; break;
             default: right[k] = value(engine) + bias; break;
             }
         }

@@ -302,7 +302,7 @@ enum class Answer {
     EditorZero, // 0; nothing reached without an editor
 };
 
-struct Row {
+struct OpcodeRow {
     VstInt32 opcode;
     VstInt32 index;
     VstIntPtr value;
@@ -318,10 +318,10 @@ const VstIntPtr wide512 = static_cast<VstIntPtr>(0x100000200LL);
 const VstIntPtr wide2 = static_cast<VstIntPtr>(0x100000002LL);
 const VstIntPtr wide7 = static_cast<VstIntPtr>(0x100000007LL);
 
-const std::vector<Row>& rows() {
+const std::vector<OpcodeRow>& rows() {
     using A = Answer;
     // clang-format off
-    static const std::vector<Row> table = {
+    static const std::vector<OpcodeRow> table = {
         // opcode, index, value, ptr, opt -> reached, answer
         {effOpen, 0, 0, nullptr, 0, "open()", A::Zero},
         {effClose, 0, 0, nullptr, 0, "close() ~SpyEffect()", A::Closed},
@@ -435,7 +435,7 @@ TEST_P(DispatcherTable, EachOpcodeReachesItsOperationAndConvertsTheAnswer) {
     const Scenario& scenario = GetParam();
     const bool hasEditor = scenario.editor != Editor::None;
     const bool editorAnswer = scenario.editor == Editor::AnsweringTrue;
-    for (const Row& row : rows()) {
+    for (const OpcodeRow& row : rows()) {
         SCOPED_TRACE(testing::Message() << "opcode " << row.opcode << " index " << row.index
                                         << " value " << row.value << " opt " << row.opt);
         const bool editorRow = row.answer == Answer::EditorFlag || row.answer == Answer::EditorZero;

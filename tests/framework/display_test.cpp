@@ -15,7 +15,7 @@
 namespace {
 using FloatHelper = void (AudioEffect::*)(float, char*, VstInt32) noexcept;
 
-template <typename Value> struct Row {
+template <typename Value> struct TextRow {
     Value input;
     const char* text; // in full, as a limit of 31 shows it
 };
@@ -27,7 +27,7 @@ constexpr VstInt32 limits[] = {8, 4, 2, 31, 0, 9, 1};
 // Every row at every limit: the text cut to the limit, every byte from 0 to the
 // limit written, none beyond.
 template <typename Value, typename Call>
-void expectTexts(const char* name, std::initializer_list<Row<Value>> rows, Call call) {
+void expectTexts(const char* name, std::initializer_list<TextRow<Value>> rows, Call call) {
     for (const auto& row : rows) {
         for (VstInt32 n : limits) {
             SCOPED_TRACE(testing::Message() << name << "(" << row.input << ") limit " << n);
@@ -39,7 +39,7 @@ void expectTexts(const char* name, std::initializer_list<Row<Value>> rows, Call 
 }
 
 void expectFloatTexts(const char* name, FloatHelper helper, float rate,
-                      std::initializer_list<Row<float>> rows) {
+                      std::initializer_list<TextRow<float>> rows) {
     BareEffect<AudioEffect> effect;
     effect.setSampleRate(rate);
     expectTexts(name, rows,

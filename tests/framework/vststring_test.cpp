@@ -12,7 +12,7 @@
 namespace {
 using StringRoutine = char* (*)(char*, const char*, VstInt32) noexcept;
 
-struct Row {
+struct RoutineRow {
     const char* name;
     StringRoutine routine;
     const char* before; // null: the buffer holds only its filling
@@ -27,7 +27,7 @@ const std::string untouched26(26, '.');
 const std::string abcWritten = "xxx" + zeros29;
 const std::string appendFarWritten = "..xx0" + untouched26 + "0";
 
-const Row rows[] = {
+const RoutineRow rows[] = {
     {"copy cut to the limit", vst_strncpy, nullptr, "abcdefghij", 4, "abcd", "xxxx0"},
     {"copy zero-fills to the limit", vst_strncpy, nullptr, "abc", 31, "abc", abcWritten.c_str()},
     {"copy of the empty text", vst_strncpy, nullptr, "", 3, "", "0000"},
@@ -45,7 +45,7 @@ const Row rows[] = {
 };
 
 TEST(VstStringTest, TextAndBytesWritten) {
-    for (const Row& row : rows) {
+    for (const RoutineRow& row : rows) {
         SCOPED_TRACE(row.name);
         char* returned = nullptr;
         char* destination = nullptr;

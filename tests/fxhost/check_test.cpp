@@ -27,7 +27,7 @@ std::map<std::string, std::string> checkLines(const std::string& out) {
 // the Linux way.
 const char* windowsFixtures() { return std::getenv("FXHOST_WINDOWS_FIXTURES"); }
 
-std::string fixture(const std::string& name) {
+std::string checkedFixture(const std::string& name) {
     if (windowsFixtures()) return windowsFixtures() + ("/" + name + ".dll");
     return FIXTURES_DIR "/" + name + ".so";
 }
@@ -240,8 +240,8 @@ std::string focus(const Case& c) {
 // every other check passed (or saw the same fault).
 void verify(const Case& c, bool strict) {
     const std::string limit = timeLimit(c.fixture);
-    std::vector<std::string> arguments{"check", fixture(c.fixture), "--level",
-                                       c.level, "--timeout",        limit};
+    std::vector<std::string> arguments{
+        "check", checkedFixture(c.fixture), "--level", c.level, "--timeout", limit};
     if (strict) arguments.push_back("--strict");
     if (focused()) arguments.insert(arguments.end(), {"--only", focus(c)});
     const FxhostRun run = runFxhost(arguments);
@@ -348,7 +348,7 @@ TEST(CheckTest, LegitimateDesignsPass) {
 }
 
 TEST(CheckTest, StressChecksRunOnlyWhenAskedFor) {
-    const FxhostRun run = runFxhost({"check", fixture("fault_crashOnUnknownOpcode")});
+    const FxhostRun run = runFxhost({"check", checkedFixture("fault_crashOnUnknownOpcode")});
     EXPECT_EQ(run.status, 0) << run.out;
     const auto lines = checkLines(run.out);
     EXPECT_EQ(lines.size(), checksAt("host")) << run.out;

@@ -11,8 +11,6 @@
 #include "tests/fxhost/fxhostrun.h"
 
 namespace {
-std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
-
 // Every check in the order a run takes, and those the default level runs.
 const std::vector<std::string> kAllChecks = catalogNames(CheckLevel::stress);
 const std::vector<std::string> kHostChecks = catalogNames(CheckLevel::host);
@@ -73,8 +71,8 @@ TEST(CheckOptionsTest, OnlyAndSkipChooseTheChecksThatRun) {
 // names them: one seed gives one line, another seed another.
 TEST(CheckOptionsTest, TheSeedIsPrintedAndDrivesTheRandomChecks) {
     const auto stateLine = [](const std::vector<std::string>& seed) {
-        std::vector<std::string> arguments{"check", fixture("fault_chunkNotRestored"), "--only",
-                                           "state"};
+        std::vector<std::string> arguments{"check", fixturePlugin("fault_chunkNotRestored"),
+                                           "--only", "state"};
         arguments.insert(arguments.end(), seed.begin(), seed.end());
         const CheckOutput output = parseCheckOutput(runFxhost(arguments).out);
         EXPECT_EQ(output.lines.size(), 1u);
@@ -116,7 +114,7 @@ TEST(CheckOptionsTest, TheReproduceCommandRunsTheFailingCheckAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        std::vector<std::string> arguments{"check", fixture(c.fixture)};
+        std::vector<std::string> arguments{"check", fixturePlugin(c.fixture)};
         if (c.stress) arguments.insert(arguments.end(), {"--level", "stress"});
         if (c.strict) arguments.push_back("--strict");
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
@@ -126,7 +124,7 @@ TEST(CheckOptionsTest, TheReproduceCommandRunsTheFailingCheckAgain) {
         const std::vector<std::string> words = shellSplit(failed->reproduce);
         ASSERT_GE(words.size(), 2u) << failed->reproduce;
         EXPECT_EQ(words.front(), std::filesystem::canonical(FXHOST_PATH).string());
-        std::vector<std::string> expected{words.front(), "check", fixture(c.fixture)};
+        std::vector<std::string> expected{words.front(), "check", fixturePlugin(c.fixture)};
         if (c.stress) expected.insert(expected.end(), {"--level", "stress"});
         if (c.strict) expected.push_back("--strict");
         expected.insert(expected.end(),
@@ -161,7 +159,7 @@ TEST(CheckOptionsTest, SampleRatesAndBlockSizesAreThoseProcessingRuns) {
          "of its own, at 22050 Hz, in blocks of 512 frames and of varying size"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> arguments{"check", fixture("fault_unstableAt96k"), "--only",
+        std::vector<std::string> arguments{"check", fixturePlugin("fault_unstableAt96k"), "--only",
                                            "processing"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const FxhostRun run = runFxhost(arguments);
@@ -188,8 +186,11 @@ TEST(CheckOptionsTest, ExitStatusesTellTheOutcomesApart) {
         const char* message; // on standard error
     } cases[] = {
         {"all passed", {"check", CLIPFX_PATH, "--only", "record"}, 0, ""},
-        {"only warnings", {"check", fixture("fault_longDisplay"), "--only", "texts"}, 0, ""},
-        {"a check failed", {"check", fixture("fault_nanOnSilence"), "--only", "processing"}, 1, ""},
+        {"only warnings", {"check", fixturePlugin("fault_longDisplay"), "--only", "texts"}, 0, ""},
+        {"a check failed",
+         {"check", fixturePlugin("fault_nanOnSilence"), "--only", "processing"},
+         1,
+         ""},
         {"help", {"check", "--help"}, 0, ""},
         {"list", {"check", "--list"}, 0, ""},
         {"no plug-in", {"check"}, 2, "PLUGIN is required"},
@@ -215,7 +216,7 @@ TEST(CheckOptionsTest, ExitStatusesTellTheOutcomesApart) {
         {"missing plug-in", {"check", folder.file("none.so")}, 3, "not found"},
         {"not a plug-in", {"check", NOTAPLUGIN_PATH}, 3, "is not a plug-in"},
         {"not a library", {"check", text}, 3, "cannot load"},
-        {"crashes when loaded", {"check", fixture("crashonload")}, 3, "crashed"},
+        {"crashes when loaded", {"check", fixturePlugin("crashonload")}, 3, "crashed"},
         {"info on a missing plug-in", {"info", folder.file("none.so")}, 3, "not found"},
         {"report not writable",
          {"check", CLIPFX_PATH, "--json", folder.file("no/such/report.json")},

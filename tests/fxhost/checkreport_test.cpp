@@ -9,8 +9,6 @@
 #include "tests/fxhost/fxhostrun.h"
 
 namespace {
-std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
-
 nlohmann::json readJson(const std::string& path) {
     std::ifstream file(path);
     return nlohmann::json::parse(file);
@@ -25,12 +23,12 @@ TEST(CheckReportTest, TheJsonReportAgreesWithThePrintedLines) {
         bool repro = false;
     } cases[] = {
         {CLIPFX_PATH, {"--strict"}, 0},
-        {fixture("fault_nanOnSilence"), {}, 1},
-        {fixture("fault_nanOnSilence"), {"--only", "processing"}, 1, true},
-        {fixture("fault_crashOnGuardPattern"), {"--only", "processing,texts"}, 0, true},
-        {fixture("fault_unstableOnChange"), {"--skip", "realtime"}, 1},
-        {fixture("fault_crashOnUnknownOpcode"), {}, 0},
-        {fixture("fault_wrongMagic"), {}, 1},
+        {fixturePlugin("fault_nanOnSilence"), {}, 1},
+        {fixturePlugin("fault_nanOnSilence"), {"--only", "processing"}, 1, true},
+        {fixturePlugin("fault_crashOnGuardPattern"), {"--only", "processing,texts"}, 0, true},
+        {fixturePlugin("fault_unstableOnChange"), {"--skip", "realtime"}, 1},
+        {fixturePlugin("fault_crashOnUnknownOpcode"), {}, 0},
+        {fixturePlugin("fault_wrongMagic"), {}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plugin);
@@ -84,8 +82,8 @@ TEST(CheckReportTest, TheJsonReportAgreesWithThePrintedLines) {
 
 TEST(CheckReportTest, TheReportKeepsWhatThePluginPrinted) {
     const ScratchFolder folder;
-    const FxhostRun run = runFxhost({"check", fixture("fault_crashOnVendorSpecific"), "--only",
-                                     "opcodes,texts", "--json", folder.file("r.json")});
+    const FxhostRun run = runFxhost({"check", fixturePlugin("fault_crashOnVendorSpecific"),
+                                     "--only", "opcodes,texts", "--json", folder.file("r.json")});
     EXPECT_EQ(run.status, 1);
     const nlohmann::json report = readJson(folder.file("r.json"));
     ASSERT_EQ(report["cases"].size(), 2u);
@@ -105,7 +103,7 @@ TEST(CheckReportTest, TheReportNamesThePlugin) {
         nlohmann::json vendor;
     } cases[] = {
         {CLIPFX_PATH, "Effect Name goes here", "Halvardine"},
-        {fixture("fault_wrongMagic"), nullptr, nullptr},
+        {fixturePlugin("fault_wrongMagic"), nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.plugin);

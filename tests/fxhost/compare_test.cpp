@@ -13,10 +13,6 @@
 #include "tests/fxhost/fxhostrun.h"
 
 namespace {
-std::string fixture(const std::string& variant) {
-    return FIXTURES_DIR "/compared_" + variant + ".so";
-}
-
 // The aspects compared, each "SAME" or "DIFF" by name.
 std::map<std::string, std::string> aspectLines(const std::string& out) {
     std::map<std::string, std::string> aspects;
@@ -44,48 +40,52 @@ struct CompareCase {
 const std::set<std::string> kLouderRenders = {"render default", "render 0=0.25", "render 0=0.5",
                                               "render 0=0.75", "render 0=1"};
 
-const CompareCase kCases[] = {
-    {fixture("base"), fixture("base"), {}, {}, ""},
+const CompareCase kCompareCases[] = {
+    {comparedFixture("base"), comparedFixture("base"), {}, {}, ""},
     {CLIPFX_PATH, CLIPFX_PATH, {}, {}, ""},
-    {fixture("base"),
-     fixture("gain"),
+    {comparedFixture("base"),
+     comparedFixture("gain"),
      {},
      kLouderRenders,
      "      frame 1 output 0: A 2.36767946e-07, B 2.36767974e-07"},
-    {fixture("base"), fixture("gain"), {"--tolerance", "1e-6"}, {}, ""},
-    {fixture("base"), fixture("gain"), {"--tolerance", "1e-9"}, kLouderRenders, ""},
-    {fixture("base"),
-     fixture("gain"),
+    {comparedFixture("base"), comparedFixture("gain"), {"--tolerance", "1e-6"}, {}, ""},
+    {comparedFixture("base"), comparedFixture("gain"), {"--tolerance", "1e-9"}, kLouderRenders, ""},
+    {comparedFixture("base"),
+     comparedFixture("gain"),
      {"--tolerance", "-120dBFS"},
      {},
      "SAME  render default     264600 samples, within -120dBFS"},
-    {fixture("base"), fixture("gain"), {"--tolerance", "-180dB"}, kLouderRenders, ""},
-    {fixture("base"),
-     fixture("latency"),
+    {comparedFixture("base"),
+     comparedFixture("gain"),
+     {"--tolerance", "-180dB"},
+     kLouderRenders,
+     ""},
+    {comparedFixture("base"),
+     comparedFixture("latency"),
      {},
      {"latency"},
      "      initial delay: A 0 frames, B 64 frames"},
-    {fixture("base"),
-     fixture("blockwise"),
+    {comparedFixture("base"),
+     comparedFixture("blockwise"),
      {},
      {"block sizes", "render default", "render 0=0.25", "render 0=0.5", "render 0=0.75",
       "render 0=1"},
      "      in blocks of 37: A same, B 7642 samples differ, the first at frame 37 output 0: "
      "5.121918e-05 where the usual blocks give 0.00010243836"},
-    {fixture("base"),
-     fixture("label"),
+    {comparedFixture("base"),
+     comparedFixture("label"),
      {},
      {"texts", "displays"},
      "      parameter 0 label: A \"x\", B \"times\""},
-    {fixture("base"),
-     fixture("chunkFormat"),
+    {comparedFixture("base"),
+     comparedFixture("chunkFormat"),
      {},
      {"chunks", "chunks of A in B", "chunks of B in A"},
      "      bank chunk: A 5 bytes, byte 0 is 0x01, B 5 bytes, byte 0 is 0x02"},
 };
 
 TEST(CompareTest, FindsTheAspectsThatDifferAndNoOther) {
-    for (const CompareCase& c : kCases) {
+    for (const CompareCase& c : kCompareCases) {
         std::vector<std::string> arguments{"compare", c.a, c.b};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         SCOPED_TRACE(c.b + (c.options.empty() ? "" : " " + c.options.back()));
@@ -113,7 +113,7 @@ TEST(CompareTest, FindsTheAspectsThatDifferAndNoOther) {
 }
 
 TEST(CompareTest, ALongListOfDifferencesEndsWithACountOfTheRest) {
-    const FxhostRun run = runFxhost({"compare", fixture("base"), fixture("gain")});
+    const FxhostRun run = runFxhost({"compare", comparedFixture("base"), comparedFixture("gain")});
     EXPECT_NE(run.out.find(
                   "DIFF  render 0=1         264598 of 264600 samples differ, by up to 1.19e-07\n"),
               std::string::npos)
@@ -123,8 +123,8 @@ TEST(CompareTest, ALongListOfDifferencesEndsWithACountOfTheRest) {
 
 TEST(CompareTest, AToleranceInNoFormIsAUsageError) {
     for (const char* tolerance : {"-0.001", "1e-6x", "2@12bit"}) {
-        const FxhostRun run =
-            runFxhost({"compare", fixture("base"), fixture("gain"), "--tolerance", tolerance});
+        const FxhostRun run = runFxhost({"compare", comparedFixture("base"),
+                                         comparedFixture("gain"), "--tolerance", tolerance});
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_NE(run.err.find(std::string("--tolerance ") + tolerance + ": expected"),
                   std::string::npos)
@@ -137,13 +137,15 @@ TEST(CompareTest, AToleranceInNoFormIsAUsageError) {
 // failed where they differ, with the differences in its detail.
 TEST(CompareTest, TheReportsHoldACasePerAspect) {
     const ScratchFolder folder;
-    const FxhostRun run = runFxhost({"compare", fixture("base"), fixture("label"), "--json",
-                                     folder.file("r.json"), "--junit", folder.file("r.xml")});
+    const FxhostRun run =
+        runFxhost({"compare", comparedFixture("base"), comparedFixture("label"), "--json",
+                   folder.file("r.json"), "--junit", folder.file("r.xml")});
     EXPECT_EQ(run.status, 1) << run.err;
     std::ifstream file(folder.file("r.json"));
     const nlohmann::json report = nlohmann::json::parse(file);
     EXPECT_EQ(report["command"], "compare");
-    EXPECT_EQ(report["plugins"], nlohmann::json({fixture("base"), fixture("label")}));
+    EXPECT_EQ(report["plugins"],
+              nlohmann::json({comparedFixture("base"), comparedFixture("label")}));
     std::map<std::string, std::string> cases;
     for (const auto& c : report["cases"]) cases[c["name"]] = c["level"];
     std::map<std::string, std::string> printed;
@@ -159,9 +161,7 @@ TEST(CompareTest, TheReportsHoldACasePerAspect) {
                 << c["detail"];
         }
     }
-    std::ifstream junit(folder.file("r.xml"));
-    const std::string xml((std::istreambuf_iterator<char>(junit)),
-                          std::istreambuf_iterator<char>());
+    const std::string xml = fileContents(folder.file("r.xml"));
     EXPECT_NE(xml.find("failures=\"2\""), std::string::npos) << xml;
 }
 } // namespace

@@ -2,24 +2,17 @@
 // writes its points as JSON.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "tests/fxhost/fxhostrun.h"
 
 namespace {
-std::string contents(const std::string& path) {
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 TEST(CurveTest, DrawsTheMeasuredCurveWithLabelledAxes) {
     const ScratchFolder folder;
     const std::string out = folder.file("curve.svg");
     const FxhostRun run = runFxhost({"curve", CLIPFX_PATH, out, "--param", "0=0.4"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string svg = contents(out);
+    const std::string svg = fileContents(out);
     EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
     EXPECT_NE(svg.find(">input"), std::string::npos);
     EXPECT_NE(svg.find(">output</text>"), std::string::npos);
@@ -43,7 +36,7 @@ TEST(CurveTest, WritesThePointsAsJsonForAJsonFile) {
     const std::string out = folder.file("curve.json");
     const FxhostRun run = runFxhost({"curve", CLIPFX_PATH, out, "--param", "0=0.4"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const nlohmann::json points = nlohmann::json::parse(contents(out));
+    const nlohmann::json points = nlohmann::json::parse(fileContents(out));
     EXPECT_EQ(points["format"], "fxhost-curve");
     EXPECT_EQ(points["settings"], "Pre Clip = 0.4, Clip Val = 0.1, Post Cli = 0.1");
     const nlohmann::json& x = points["x"];

@@ -11,12 +11,16 @@
 
 extern char** environ;
 
-namespace {
-std::string contents(const std::filesystem::path& path) {
+std::string fixturePlugin(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
+
+std::string comparedFixture(const std::string& variant) {
+    return fixturePlugin("compared_" + variant);
+}
+
+std::string fileContents(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
-} // namespace
 
 pid_t startFxhost(const std::vector<std::string>& arguments, const std::string& out,
                   const std::string& err, const std::string& workingFolder) {
@@ -48,8 +52,8 @@ FxhostRun runFxhost(const std::vector<std::string>& arguments, const std::string
     const pid_t child = startFxhost(arguments, outPath, errPath, workingFolder);
     int status = 0;
     waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contents(outPath),
-            contents(errPath)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), fileContents(outPath),
+            fileContents(errPath)};
 }
 
 ScratchFolder::ScratchFolder() {

@@ -12,6 +12,14 @@ struct FxhostRun {
     std::string err;
 };
 
+// A test plug-in of this build by name: crashonload, fault_wrongMagic...
+std::string fixturePlugin(const std::string& name);
+// The fixture that differs from the clip effect in the one way its variant
+// names ("base" differs in none).
+std::string comparedFixture(const std::string& variant);
+// The whole of a file, byte for byte; empty where it cannot be read.
+std::string fileContents(const std::string& path);
+
 // Starts fxhost with the arguments, its standard output and error written
 // to those files ("/dev/null" throws them away), in the working folder if
 // one is given; answers its process id, for the caller to wait for.

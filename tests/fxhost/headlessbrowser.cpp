@@ -2,22 +2,17 @@
 
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/fxhost/fxhostrun.h"
+
 extern char** environ;
 
 namespace {
 constexpr const char* kTimeLimit = "60";
-
-std::string contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 } // namespace
 
 std::string HeadlessBrowser::run(std::vector<std::string> arguments) const {
@@ -57,9 +52,9 @@ std::string HeadlessBrowser::run(std::vector<std::string> arguments) const {
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(CHROMIUM_PATH " failed (status " + std::to_string(status) +
-                                 "): " + contents(err));
+                                 "): " + fileContents(err));
     }
-    return contents(out);
+    return fileContents(out);
 }
 
 std::string HeadlessBrowser::dom(const std::string& url) const { return run({"--dump-dom", url}); }

@@ -7,8 +7,6 @@
 #include "tests/fxhost/fxhostrun.h"
 
 namespace {
-std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
-
 TEST(LoadLimitTest, EveryCommandStopsALoadThatCrashesOrHangs) {
     const ScratchFolder folder;
     const std::string out = folder.file("out");
@@ -20,7 +18,7 @@ TEST(LoadLimitTest, EveryCommandStopsALoadThatCrashesOrHangs) {
         {"entry_hangs", "could not be loaded: it did not load within 2 s"},
     };
     for (const auto& load : loads) {
-        const std::string plugin = fixture(load.fixture);
+        const std::string plugin = fixturePlugin(load.fixture);
         const std::vector<std::vector<std::string>> commands = {
             {"info", plugin},
             {"render", plugin, out + ".wav"},

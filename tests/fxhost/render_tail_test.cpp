@@ -11,10 +11,6 @@ namespace {
 // The demo signal: 3 seconds at 44100 Hz, full scale at its end.
 constexpr long long kDemoFrames = 3 * 44100;
 
-std::string fixture(const std::string& variant) {
-    return FIXTURES_DIR "/compared_" + variant + ".so";
-}
-
 struct TailCase {
     std::string plugin;
     std::vector<std::string> options;
@@ -25,16 +21,16 @@ struct TailCase {
 TEST(RenderTailTest, TheRenderGoesOnWhileTheEffectSounds) {
     const TailCase cases[] = {
         {CLIPFX_PATH, {}, kDemoFrames, ""},
-        {fixture("endless"),
+        {comparedFixture("endless"),
          {"--tail-max", "0.25"},
          kDemoFrames + 11025,
          "tail 11025 frames (0.250 s) past the input, 0 reported; latency 0 frames\n"},
-        {fixture("endless"), {"--no-tail"}, kDemoFrames, ""},
-        {fixture("latency"),
+        {comparedFixture("endless"), {"--no-tail"}, kDemoFrames, ""},
+        {comparedFixture("latency"),
          {},
          kDemoFrames + 64,
          "tail 64 frames (0.001 s) past the input, 0 reported; latency 64 frames\n"},
-        {fixture("latency"),
+        {comparedFixture("latency"),
          {"--compensate"},
          kDemoFrames,
          "tail 0 frames (0.000 s) past the input, 0 reported; latency 64 frames, compensated\n"},
@@ -57,8 +53,8 @@ TEST(RenderTailTest, ACompensatedDelayRendersAsTheUndelayedEffect) {
     ScratchFolder folder;
     const std::string delayed = folder.file("delayed.wav");
     const std::string undelayed = folder.file("undelayed.wav");
-    ASSERT_EQ(runFxhost({"render", fixture("latency"), delayed, "--compensate"}).status, 0);
-    ASSERT_EQ(runFxhost({"render", fixture("base"), undelayed}).status, 0);
+    ASSERT_EQ(runFxhost({"render", comparedFixture("latency"), delayed, "--compensate"}).status, 0);
+    ASSERT_EQ(runFxhost({"render", comparedFixture("base"), undelayed}).status, 0);
     EXPECT_TRUE(readAudio(delayed).samples == readAudio(undelayed).samples);
 }
 } // namespace

@@ -8,20 +8,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 
 #include "tests/fxhost/checklines.h"
 #include "tests/fxhost/fxhostrun.h"
 
 namespace {
-std::string fixture(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
-
-std::string contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 void write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -87,8 +79,9 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
         SCOPED_TRACE(c.fault);
         const ScratchFolder folder;
         const std::string repro = folder.file("repro");
-        const FxhostRun checked = runFxhost({"check", fixture(c.fault), "--only", c.check, "--seed",
-                                             "1", "--timeout", timeLimit(c), "--repro", repro});
+        const FxhostRun checked =
+            runFxhost({"check", fixturePlugin(c.fault), "--only", c.check, "--seed", "1",
+                       "--timeout", timeLimit(c), "--repro", repro});
         ASSERT_EQ(checked.status, 1) << checked.out << checked.err;
         const std::string trace = repro + "/" + c.traceName;
         const CheckOutput parsed = parseCheckOutput(checked.out);
@@ -102,7 +95,7 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
         const std::size_t replayed = line->detail.find("; a plain replay of its calls showed it: ");
         ASSERT_NE(replayed, std::string::npos) << line->text;
         EXPECT_NE(line->detail.find(c.shown, replayed), std::string::npos) << line->text;
-        const std::string calls = contents(trace);
+        const std::string calls = fileContents(trace);
         ASSERT_EQ(calls.rfind("fxhost-trace 1\n", 0), 0u) << calls;
         std::string named = c.check;
         if (const std::size_t space = named.find(' '); space != std::string::npos) {
@@ -111,7 +104,7 @@ TEST(ReplayTest, AFailingChecksTraceShowsItsFaultAgainAndRunsCleanOnTheClipEffec
         EXPECT_NE(calls.find("\ncheck " + named + "\n"), std::string::npos) << calls;
 
         const FxhostRun faulty =
-            runFxhost({"replay", trace, fixture(c.fault), "--timeout", timeLimit(c)});
+            runFxhost({"replay", trace, fixturePlugin(c.fault), "--timeout", timeLimit(c)});
         EXPECT_EQ(faulty.status, 1) << faulty.out << faulty.err;
         EXPECT_NE(faulty.out.find(c.shown), std::string::npos) << faulty.out;
         EXPECT_NE(faulty.out.find(c.call), std::string::npos) << faulty.out;
@@ -143,8 +136,8 @@ struct ProgramCase {
 };
 
 const ProgramCase kPrograms[] = {
-    {"fault_crashOnVendorSpecific", "opcodes", "opcodes.c", fixture("fault_crashOnVendorSpecific"),
-     128 + SIGABRT,
+    {"fault_crashOnVendorSpecific", "opcodes", "opcodes.c",
+     fixturePlugin("fault_crashOnVendorSpecific"), 128 + SIGABRT,
      ": dispatch opcode 50, index 0, instance 0\nfaulty: no vendor-specific calls\n"},
     {"fault_crashOnVendorSpecific", "opcodes", "opcodes.c", CLIPFX_PATH, 0,
      "the calls ran to their end\n"},
@@ -156,25 +149,25 @@ TEST(ReplayTest, AFailingChecksProgramBuildsWithCcAndMakesTheSameCalls) {
     for (const ProgramCase& c : kPrograms) {
         SCOPED_TRACE(std::string(c.fault) + " on " + c.plugin);
         const ScratchFolder folder;
-        const FxhostRun checked = runFxhost({"check", fixture(c.fault), "--only", c.check, "--seed",
-                                             "1", "--repro", folder.file("")});
+        const FxhostRun checked = runFxhost({"check", fixturePlugin(c.fault), "--only", c.check,
+                                             "--seed", "1", "--repro", folder.file("")});
         ASSERT_EQ(checked.status, 1) << checked.out << checked.err;
         const std::string program = folder.file(c.program);
         EXPECT_NE(checked.out.find("; program: " + program), std::string::npos) << checked.out;
         ASSERT_EQ(shell("cc -Wall -Wextra -Werror " + program + " -ldl -o " + folder.file("repro") +
                         " 2>" + folder.file("built")),
                   0)
-            << contents(folder.file("built"));
+            << fileContents(folder.file("built"));
         EXPECT_EQ(shell(folder.file("repro") + " " + c.plugin + " 2>" + folder.file("said")),
                   c.status);
-        const std::string said = contents(folder.file("said"));
+        const std::string said = fileContents(folder.file("said"));
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
 }
 
 TEST(ReplayTest, NoProgramIsWrittenForTheCallsOfSeveralThreads) {
     const ScratchFolder folder;
-    const FxhostRun run = runFxhost({"check", fixture("fault_overrunAfterWrite"), "--only",
+    const FxhostRun run = runFxhost({"check", fixturePlugin("fault_overrunAfterWrite"), "--only",
                                      "hammering", "--seed", "1", "--repro", folder.file("")});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_EQ(folder.names(), std::vector<std::string>{"hammering.trace"});
@@ -192,7 +185,7 @@ TEST(ReplayTest, APassingCheckLeavesNoTrace) {
 // names no trace.
 TEST(ReplayTest, WithoutReproAFailureIsReplayedAllTheSame) {
     const FxhostRun run =
-        runFxhost({"check", fixture("fault_nanOnSilence"), "--only", "processing"});
+        runFxhost({"check", fixturePlugin("fault_nanOnSilence"), "--only", "processing"});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     const CheckLine* line = parseCheckOutput(run.out).line("processing");
     ASSERT_NE(line, nullptr) << run.out;
@@ -220,7 +213,8 @@ TEST(ReplayTest, AnExceptionOutOfThePluginIsACrashOfItsCall) {
     write(folder.file("set.trace"), "fxhost-trace 1\n"
                                     "new 0 0 1\n"
                                     "set 0 0 0 3F800000\n");
-    const FxhostRun run = runFxhost({"replay", folder.file("set.trace"), fixture("entry_throws")});
+    const FxhostRun run =
+        runFxhost({"replay", folder.file("set.trace"), fixturePlugin("entry_throws")});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_NE(run.out.find("crashed: Aborted, at line 3: setParameter(0), instance 0"),
               std::string::npos)

@@ -6,8 +6,6 @@
 #include <regex>
 #include <sstream>
 
-std::string fixturePlugin(const std::string& name) { return FIXTURES_DIR "/" + name + ".so"; }
-
 void placeLibrary(const ScratchFolder& folder, const std::string& name, const std::string& source) {
     const std::filesystem::path target = folder.file(name);
     std::filesystem::create_directories(target.parent_path());

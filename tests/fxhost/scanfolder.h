@@ -10,9 +10,6 @@
 
 #include "tests/fxhost/fxhostrun.h"
 
-// A test plug-in of this build by name: crashonload, fault_wrongMagic...
-std::string fixturePlugin(const std::string& name);
-
 // Copies source to folder/name, making the folders on the way; with an
 // empty source, writes a text file there.
 void placeLibrary(const ScratchFolder& folder, const std::string& name, const std::string& source);

@@ -7,18 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 
+#include "tests/fxhost/fxhostrun.h"
 #include "tests/fxhost/headlessbrowser.h"
 #include "tests/fxhost/scanfolder.h"
 #include "tests/fxhost/scanpage.h"
 
 namespace {
-const std::vector<std::string> kCheckOptions{"--only", "record,texts", "--timeout", "2", "--seed",
-                                             "7",      "-j",           "4"};
+const std::vector<std::string> kPageScanOptions{
+    "--only", "record,texts", "--timeout", "2", "--seed", "7", "-j", "4"};
 
 enum class Drawn { both, missing, none };
 
@@ -39,11 +38,6 @@ const std::vector<Library>& libraries() {
         {"readme.so", "", "NONE", Drawn::none},
     };
     return libraries;
-}
-
-std::string contents(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 std::string orDash(const nlohmann::json& text) {
@@ -99,7 +93,7 @@ protected:
         std::vector<std::string> arguments{
             "scan",   folder->file("plugins"),   "--cache", folder->file("cache/scan.json"),
             "--html", folder->file("page.html"), "--json",  folder->file("scan.json")};
-        arguments.insert(arguments.end(), kCheckOptions.begin(), kCheckOptions.end());
+        arguments.insert(arguments.end(), kPageScanOptions.begin(), kPageScanOptions.end());
         scan = std::make_unique<FxhostRun>(runFxhost(arguments));
     }
 
@@ -182,7 +176,7 @@ TEST_F(ScanPageTest, TheFragmentOfItsAddressShowsOnlyFailOrWarn) {
 }
 
 TEST_F(ScanPageTest, FetchesNothing) {
-    const std::string html = contents(page());
+    const std::string html = fileContents(page());
     ASSERT_NE(html.find("<svg"), std::string::npos);
     for (const char* reference :
          {"http://", "https://", "src=", "href=", "<link", "@import", "url(", "xmlns"}) {
@@ -198,10 +192,10 @@ std::map<std::string, nlohmann::json> scanFolder(const ScratchFolder& folder, bo
                                        "--cache", folder.file("cache/scan.json"),
                                        "--json",  folder.file("report.json")};
     if (html) arguments.insert(arguments.end(), {"--html", folder.file("page.html")});
-    arguments.insert(arguments.end(), kCheckOptions.begin(), kCheckOptions.end());
+    arguments.insert(arguments.end(), kPageScanOptions.begin(), kPageScanOptions.end());
     const FxhostRun run = runFxhost(arguments);
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    if (html) rows = pageRows(contents(folder.file("page.html")));
+    if (html) rows = pageRows(fileContents(folder.file("page.html")));
     return reportedPlugins(readJsonFile(folder.file("report.json")));
 }
 
@@ -249,10 +243,10 @@ TEST(ScanPageTimeTest, PicturesStoppedAtThePluginTimeLimitAreMissingAndNotCached
                                        "2",
                                        "--html",
                                        folder.file("page.html")};
-    arguments.insert(arguments.end(), kCheckOptions.begin(), kCheckOptions.end());
+    arguments.insert(arguments.end(), kPageScanOptions.begin(), kPageScanOptions.end());
     const FxhostRun run = runFxhost(arguments);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    const auto rows = pageRows(contents(folder.file("page.html")));
+    const auto rows = pageRows(fileContents(folder.file("page.html")));
     const PageRow& row = rows.at(folder.file("plugins/hangontail.so"));
     EXPECT_EQ(row.cells.at("verdict"), "PASS");
     EXPECT_TRUE(row.chartLines.empty());

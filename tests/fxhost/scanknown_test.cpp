@@ -11,7 +11,7 @@
 #include "tests/fxhost/scanfolder.h"
 
 namespace {
-const std::vector<std::string> kCheckOptions{"--only", "record,texts", "--seed", "7"};
+const std::vector<std::string> kKnownScanOptions{"--only", "record,texts", "--seed", "7"};
 
 class ScanKnownTest : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
         std::vector<std::string> arguments{
             "scan",           folder.file("plugins"),   "--cache", folder.file("cache/scan.json"),
             "--known-faults", folder.file("known.tsv"), "--rescan"};
-        arguments.insert(arguments.end(), kCheckOptions.begin(), kCheckOptions.end());
+        arguments.insert(arguments.end(), kKnownScanOptions.begin(), kKnownScanOptions.end());
         arguments.insert(arguments.end(), options.begin(), options.end());
         return runFxhost(arguments);
     }

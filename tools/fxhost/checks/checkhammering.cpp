@@ -13,8 +13,8 @@
 #include "fxhost/runningeffect.h"
 
 namespace {
-constexpr VstInt32 kBlock = 256;
-constexpr int kBlocks = 2000;
+constexpr VstInt32 kHammerBlock = 256;
+constexpr int kHammerBlocks = 2000;
 
 // Sets random parameters to random values, over and over, until told to
 // stop; stops and joins when it goes, whatever happens on the processing
@@ -55,20 +55,20 @@ private:
 } // namespace
 
 std::string checkHammering(const PluginLibrary& library, Findings& findings) {
-    const RunningEffect running(library, kCheckSampleRate, kBlock);
+    const RunningEffect running(library, kCheckSampleRate, kHammerBlock);
     long long writes = 0;
     {
-        BlockRun<float> blocks(kBlock);
+        BlockRun<float> blocks(kHammerBlock);
         ParameterWriter writer(running.effect(), findings.settings().seed);
-        for (int b = 0; b < kBlocks; ++b) {
-            blocks.run(running.effect(), TestSignal::fullScale, kBlock, findings,
+        for (int b = 0; b < kHammerBlocks; ++b) {
+            blocks.run(running.effect(), TestSignal::fullScale, kHammerBlock, findings,
                        ", while a second thread writes parameters");
         }
         writes = writer.writes();
     }
-    return std::to_string(kBlocks) + " blocks of " + std::to_string(kBlock) +
+    return std::to_string(kHammerBlocks) + " blocks of " + std::to_string(kHammerBlock) +
            " frames while a second thread made " + std::to_string(writes) +
            " random parameter writes";
 }
 
-const CheckRegistration registered("hammering", checkHammering);
+const CheckRegistration registeredHammering("hammering", checkHammering);

@@ -56,4 +56,4 @@ std::string checkInstances(const PluginLibrary& library, Findings& findings) {
            (compared ? ", each keeping its own parameter value" : "");
 }
 
-const CheckRegistration registered("instances", checkInstances);
+const CheckRegistration registeredInstances("instances", checkInstances);

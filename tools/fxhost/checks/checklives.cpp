@@ -8,18 +8,18 @@
 
 namespace {
 constexpr int kLives = 2000;
-constexpr VstInt32 kBlock = 64;
+constexpr VstInt32 kLifeBlock = 64;
 } // namespace
 
 std::string checkLives(const PluginLibrary& library, Findings& findings) {
-    BlockRun<float> blocks(kBlock);
+    BlockRun<float> blocks(kLifeBlock);
     for (int life = 0; life < kLives; ++life) {
         findings.step("life " + std::to_string(life + 1));
-        const RunningEffect running(library, kCheckSampleRate, kBlock);
-        blocks.run(running.effect(), TestSignal::fullScale, kBlock, findings);
+        const RunningEffect running(library, kCheckSampleRate, kLifeBlock);
+        blocks.run(running.effect(), TestSignal::fullScale, kLifeBlock, findings);
     }
     return std::to_string(kLives) + " instances, one after another, each switched on, given a " +
            "block and closed";
 }
 
-const CheckRegistration registered("lives", checkLives);
+const CheckRegistration registeredLives("lives", checkLives);

@@ -247,4 +247,4 @@ std::string checkOpcodes(const PluginLibrary& library, Findings& findings) {
            (record.flags & effFlagsHasEditor ? "; the editor was not checked: no window" : "");
 }
 
-const CheckRegistration registered("opcodes", checkOpcodes);
+const CheckRegistration registeredOpcodes("opcodes", checkOpcodes);

@@ -60,4 +60,4 @@ std::string checkParameters(const PluginLibrary& library, Findings& findings) {
            (stepped ? "; " + std::to_string(stepped) + " read back a nearest step" : "");
 }
 
-const CheckRegistration registered("parameters", checkParameters);
+const CheckRegistration registeredParameters("parameters", checkParameters);

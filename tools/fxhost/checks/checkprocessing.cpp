@@ -117,4 +117,4 @@ std::string checkProcessing(const PluginLibrary& library, Findings& findings) {
            "; silence again after a reset that followed non-finite input";
 }
 
-const CheckRegistration registered("processing", checkProcessing);
+const CheckRegistration registeredProcessing("processing", checkProcessing);

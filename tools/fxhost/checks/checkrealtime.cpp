@@ -64,4 +64,4 @@ std::string checkRealtime(const PluginLibrary& library, Findings& findings) {
     return verdict.detail;
 }
 
-const CheckRegistration registered("realtime", checkRealtime);
+const CheckRegistration registeredRealtime("realtime", checkRealtime);

@@ -20,8 +20,8 @@
 #include <clipfx/opcodes.h>
 
 namespace {
-constexpr VstInt32 kBlock = 256;
-constexpr int kBlocks = 200;
+constexpr VstInt32 kWatchedBlock = 256;
+constexpr int kWatchedBlocks = 200;
 // The most time the blocks of one precision may take: a plug-in whose every
 // parameter write takes long gets fewer blocks, not a timeout.
 constexpr std::chrono::seconds kBudget{5};
@@ -48,18 +48,18 @@ template <typename Sample>
 int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady, Caught& caught) {
     const HostedEffect& effect = running.effect();
     const AEffect* const record = effect.record();
-    GuardedAudio<Sample> audio(record->numInputs, record->numOutputs, kBlock);
+    GuardedAudio<Sample> audio(record->numInputs, record->numOutputs, kWatchedBlock);
     std::mt19937 random(3);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (auto& channel : audio.inputChannels()) {
-        std::generate(channel.data(), channel.data() + kBlock,
+        std::generate(channel.data(), channel.data() + kWatchedBlock,
                       [&] { return static_cast<Sample>(unit(random) - 0.5f); });
     }
     const char* const entry =
         std::is_same_v<Sample, float> ? "processReplacing" : "processDoubleReplacing";
     const auto deadline = std::chrono::steady_clock::now() + kBudget;
     int b = 0;
-    for (; b < kBlocks && std::chrono::steady_clock::now() < deadline; ++b) {
+    for (; b < kWatchedBlocks && std::chrono::steady_clock::now() < deadline; ++b) {
         std::string after;
         if (!steady.empty()) {
             const VstInt32 index = steady[b % steady.size()];
@@ -70,14 +70,15 @@ int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady,
         }
         watched(caught, entry, [&] {
             if constexpr (std::is_same_v<Sample, float>) {
-                effect.processReplacing(audio.inputs(), audio.outputs(), kBlock, audio.capacity());
+                effect.processReplacing(audio.inputs(), audio.outputs(), kWatchedBlock,
+                                        audio.capacity());
             } else {
-                effect.processDoubleReplacing(audio.inputs(), audio.outputs(), kBlock,
+                effect.processDoubleReplacing(audio.inputs(), audio.outputs(), kWatchedBlock,
                                               audio.capacity());
             }
         });
         audio.requireInside(std::string(entry) + ", block " + std::to_string(b) + " (" +
-                            std::to_string(kBlock) + " frames)" + after);
+                            std::to_string(kWatchedBlock) + " frames)" + after);
     }
     audio.requireInside(std::string(entry) + ", by block " + std::to_string(b),
                         GuardedAudio<Sample>::Extent::everywhere);
@@ -98,7 +99,7 @@ std::string describe(const Caught& caught) {
 std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings) {
     if (!rtwatch::available()) return "the audio calls are not watched on this system";
     const std::vector<VstInt32> steady = steadyParameters(layoutParameters(library, findings));
-    const RunningEffect running(library, kCheckSampleRate, kBlock, {}, unwatchedCallback);
+    const RunningEffect running(library, kCheckSampleRate, kWatchedBlock, {}, unwatchedCallback);
     Caught caught;
     findings.step("blocks through processReplacing, watched");
     int blocks = runBlocks<float>(running, steady, caught);
@@ -120,4 +121,4 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
            (steady.empty() ? "" : " and setParameter and getParameter on the audio thread");
 }
 
-const CheckRegistration registered("realtime safety", checkRealtimeSafety);
+const CheckRegistration registeredRealtimeSafety("realtime safety", checkRealtimeSafety);

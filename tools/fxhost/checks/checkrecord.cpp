@@ -66,4 +66,4 @@ std::string checkRecord(const PluginLibrary& library, Findings& findings) {
            flagNames(fields.flags);
 }
 
-const CheckRegistration registered("record", checkRecord);
+const CheckRegistration registeredRecord("record", checkRecord);

@@ -43,8 +43,8 @@ namespace {
 // effGetChunk and effSetChunk's index for the whole bank.
 constexpr VstInt32 kBankChunk = 0;
 constexpr float kTolerance = 1e-5f;
-constexpr VstInt32 kBlock = 512;
-constexpr int kBlocks = 16;
+constexpr VstInt32 kSoundBlock = 512;
+constexpr int kSoundBlocks = 16;
 // How far two renders of one state may differ, sample by sample, to be the
 // same sound.
 constexpr float kSoundTolerance = 1e-4f;
@@ -87,24 +87,25 @@ std::vector<float> render(const HostedEffect& effect, const Findings& findings,
     effect.setActive(true);
     effect.dispatch(effStartProcess);
     const AEffect* record = effect.record();
-    GuardedAudio<float> audio(record->numInputs, record->numOutputs, kBlock);
+    GuardedAudio<float> audio(record->numInputs, record->numOutputs, kSoundBlock);
     std::mt19937 random(17);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (int b = 0; b < kBlocks; ++b) {
+    for (int b = 0; b < kSoundBlocks; ++b) {
         for (auto& channel : audio.inputChannels()) {
-            std::generate(channel.data(), channel.data() + kBlock, [&] { return noise(random); });
+            std::generate(channel.data(), channel.data() + kSoundBlock,
+                          [&] { return noise(random); });
         }
-        effect.processReplacing(audio.inputs(), audio.outputs(), kBlock);
+        effect.processReplacing(audio.inputs(), audio.outputs(), kSoundBlock);
         audio.requireInside("processReplacing, block " + std::to_string(b) + " (" +
-                                std::to_string(kBlock) + " frames) after " + after,
-                            b + 1 == kBlocks ? GuardedAudio<float>::Extent::everywhere
-                                             : GuardedAudio<float>::Extent::near);
+                                std::to_string(kSoundBlock) + " frames) after " + after,
+                            b + 1 == kSoundBlocks ? GuardedAudio<float>::Extent::everywhere
+                                                  : GuardedAudio<float>::Extent::near);
     }
     effect.dispatch(effStopProcess);
     effect.setActive(false);
     std::vector<float> last;
     for (const auto& channel : audio.outputChannels()) {
-        last.insert(last.end(), channel.data(), channel.data() + kBlock);
+        last.insert(last.end(), channel.data(), channel.data() + kSoundBlock);
     }
     return last;
 }
@@ -255,4 +256,4 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
                             : "; set through an earlier parameter that moves them: " + coupled);
 }
 
-const CheckRegistration registered("state", checkState);
+const CheckRegistration registeredState("state", checkState);

@@ -2,7 +2,7 @@
 // (catalog/checkcatalog.h). Each check's source file registers its own,
 // beside its definition:
 //
-//   const CheckRegistration registered("record", checkRecord);
+//   const CheckRegistration registeredRecord("record", checkRecord);
 #pragma once
 
 #include <string>

@@ -114,4 +114,4 @@ std::string checkTexts(const PluginLibrary& library, Findings& findings) {
            " text opcodes within their limits, parameters initial, 0, 0.5 and 1";
 }
 
-const CheckRegistration registered("texts", checkTexts);
+const CheckRegistration registeredTexts("texts", checkTexts);

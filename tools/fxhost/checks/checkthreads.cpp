@@ -26,8 +26,8 @@
 #include <clipfx/opcodes.h>
 
 namespace {
-constexpr VstInt32 kBlock = 256;
-constexpr int kBlocks = 2000;
+constexpr VstInt32 kRaceBlock = 256;
+constexpr int kRaceBlocks = 2000;
 // The most time each half may take: a plug-in whose every parameter write
 // takes long (one that rebuilds itself) gets fewer blocks, not a timeout.
 constexpr std::chrono::seconds kHalfBudget{8};
@@ -94,7 +94,7 @@ void writeWhileOff(const RunningEffect& running, VstInt32 index, float value) {
 std::string checkThreads(const PluginLibrary& library, Findings& findings) {
     const std::vector<bool> layout = layoutParameters(library, findings);
     const std::vector<VstInt32> steady = steadyParameters(layout);
-    const RunningEffect running(library, kCheckSampleRate, kBlock);
+    const RunningEffect running(library, kCheckSampleRate, kRaceBlock);
     const HostedEffect& effect = running.effect();
     std::atomic<int> blocksDone{0};
     long interfaceWrites = 0;
@@ -104,10 +104,10 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
         for (std::size_t k = 0; k < steady.size(); ++k) {
             ((k + half) % 2 == 0 ? automated : edited).push_back(steady[k]);
         }
-        BlockRun<float> blocks(kBlock);
+        BlockRun<float> blocks(kRaceBlock);
         const InterfaceThread interface(effect, edited, blocksDone, findings.settings().seed);
         const auto deadline = std::chrono::steady_clock::now() + kHalfBudget;
-        for (int b = 0; b < kBlocks / 2 && std::chrono::steady_clock::now() < deadline; ++b) {
+        for (int b = 0; b < kRaceBlocks / 2 && std::chrono::steady_clock::now() < deadline; ++b) {
             std::string after;
             if (!automated.empty()) {
                 findings.step("automation before block " + std::to_string(blocksDone.load()));
@@ -115,7 +115,7 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
                 effect.setParameter(index, automationValue(b, index));
                 after = ", after setParameter(" + std::to_string(index) + ") on the audio thread";
             }
-            blocks.run(effect, TestSignal::fullScale, kBlock, findings, after);
+            blocks.run(effect, TestSignal::fullScale, kRaceBlock, findings, after);
             blocksDone.fetch_add(1);
         }
         interfaceWrites += interface.writes();
@@ -126,15 +126,16 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
         for (float value : {0.0f, 1.0f, 0.5f}) {
             findings.step("layout parameter " + std::to_string(index) + " set while off");
             writeWhileOff(running, static_cast<VstInt32>(index), value);
-            BlockRun<float> blocks(kBlock);
+            BlockRun<float> blocks(kRaceBlock);
             const std::string after =
                 ", after setParameter(" + std::to_string(index) + ") while off";
             for (int b = 0; b < kBlocksPerLayout; ++b) {
-                blocks.run(effect, TestSignal::fullScale, kBlock, findings, b == 0 ? after : "");
+                blocks.run(effect, TestSignal::fullScale, kRaceBlock, findings,
+                           b == 0 ? after : "");
             }
         }
     }
-    return std::to_string(blocksDone.load()) + " blocks of " + std::to_string(kBlock) +
+    return std::to_string(blocksDone.load()) + " blocks of " + std::to_string(kRaceBlock) +
            " frames, each after one automation write on the audio thread, while the interface "
            "thread made " +
            std::to_string(interfaceWrites) + " writes" +
@@ -143,4 +144,4 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
                         : "");
 }
 
-const CheckRegistration registered("threads", checkThreads);
+const CheckRegistration registeredThreads("threads", checkThreads);

@@ -79,4 +79,4 @@ std::string checkUnusualCalls(const PluginLibrary& library, Findings& findings) 
            " and unknown opcodes up to " + std::to_string(kLastUnknown) + " answered";
 }
 
-const CheckRegistration registered("unusual calls", checkUnusualCalls);
+const CheckRegistration registeredUnusualCalls("unusual calls", checkUnusualCalls);

@@ -16,7 +16,7 @@ namespace {
 // each of these values and the others as they start.
 constexpr int kGrid = 11;
 constexpr float kSettingValues[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
-constexpr int kSampleRate = 44100;
+constexpr int kCompareSampleRate = 44100;
 constexpr int kBlockSize = 512;
 // The block sizes every render must agree with kBlockSize in: one frame, an
 // odd size, and sizes that vary from call to call.
@@ -25,7 +25,7 @@ constexpr BlockSizes kOtherBlockSizes[] = {{1, 1, 0}, {37, 37, 0}, {1, 4096, 1}}
 // The demo signal: a sine rising from silence to full scale, so every level
 // of the effect's response is rendered.
 std::vector<float> testSignal() {
-    const auto source = demoSignal(kSampleRate);
+    const auto source = demoSignal(kCompareSampleRate);
     std::vector<float> samples(static_cast<std::size_t>(source->frames()));
     long long done = 0;
     while (done < source->frames()) {
@@ -164,7 +164,7 @@ private:
     void renders(std::size_t parameters) {
         RenderRequest usual;
         usual.input = testSignal();
-        usual.sampleRate = kSampleRate;
+        usual.sampleRate = kCompareSampleRate;
         usual.blockSizes = {kBlockSize, kBlockSize};
         usual.compensate = true;
         usual.inputName = "the test signal";

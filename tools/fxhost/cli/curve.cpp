@@ -15,7 +15,7 @@
 namespace {
 // Input levels measured, evenly spaced from -1 to +1 with 0 among them.
 constexpr int kPoints = 1001;
-constexpr int kSampleRate = 44100;
+constexpr int kCurveSampleRate = 44100;
 
 // "name = value" for every parameter, as the effect holds them.
 std::string settingsText(const RenderResult& result) {
@@ -30,7 +30,7 @@ std::string settingsText(const RenderResult& result) {
 Plot measure(const CurveOptions& options) {
     const PluginProbe plugin(options.plugin, options.probeFolders, options.loadTimeout);
     RenderRequest request;
-    request.sampleRate = kSampleRate;
+    request.sampleRate = kCurveSampleRate;
     request.blockSizes = {kPoints, kPoints};
     request.settings = options.settings;
     Plot plot;

@@ -1,17 +1,13 @@
 #include "fxhost/scan/picturesjson.h"
 
+#include "fxhost/scan/jsontext.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-Json textOrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
-
-std::string textOf(const nlohmann::json& value) {
-    return value.is_null() ? std::string() : value.get<std::string>();
-}
 
 // A line's points as one text of numbers with 4 significant digits, "nan"
 // for one that is not finite: plenty for a small chart, and short in a cache

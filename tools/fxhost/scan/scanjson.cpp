@@ -1,13 +1,9 @@
 #include "fxhost/scan/scanjson.h"
 
+#include "fxhost/scan/jsontext.h"
+
 namespace {
 using Json = nlohmann::ordered_json;
-
-Json textOrNull(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
-
-std::string textOf(const nlohmann::json& value) {
-    return value.is_null() ? std::string() : value.get<std::string>();
-}
 
 std::optional<std::uint32_t> seedOf(const nlohmann::json& value) {
     if (value.is_null()) return std::nullopt;
