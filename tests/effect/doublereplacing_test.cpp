@@ -56,13 +56,8 @@ void expectSplit(const Block& in, const Block& out) {
     }
     left.resize(in.frames, 0.0);
     right.resize(in.frames, 0.0);
-    const auto asBits = [](const std::vector<double>& samples) {
-        std::vector<std::uint64_t> bits;
-        for (double sample : samples) bits.push_back(bitsOf(sample));
-        return bits;
-    };
-    EXPECT_EQ(asBits(out.leftBlock()), asBits(left));
-    EXPECT_EQ(asBits(out.rightBlock()), asBits(right));
+    EXPECT_EQ(bitsOf(out.leftBlock()), bitsOf(left));
+    EXPECT_EQ(bitsOf(out.rightBlock()), bitsOf(right));
     EXPECT_TRUE(out.guardsIntact());
 }
 

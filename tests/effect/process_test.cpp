@@ -32,12 +32,6 @@ struct Stereo {
     float* pointers[2];
 };
 
-std::vector<std::uint32_t> bitsOf(const std::vector<float>& samples) {
-    std::vector<std::uint32_t> bits;
-    for (float sample : samples) bits.push_back(::bitsOf(sample));
-    return bits;
-}
-
 std::vector<float> floatsOf(const std::vector<std::uint32_t>& bits) {
     std::vector<float> samples;
     for (std::uint32_t pattern : bits) samples.push_back(floatOf(pattern));
@@ -107,8 +101,8 @@ TEST(ClipProcessTest, SpecialValuesAndSettings) {
         Stereo in({c.input}, {c.input});
         Stereo out = Stereo::filled(1, 9.0f);
         effect.processReplacing(in.channels(), out.channels(), 1);
-        EXPECT_EQ(::bitsOf(out.left[0]), c.output) << c.what;
-        EXPECT_EQ(::bitsOf(out.right[0]), c.output) << c.what;
+        EXPECT_EQ(bitsOf(out.left[0]), c.output) << c.what;
+        EXPECT_EQ(bitsOf(out.right[0]), c.output) << c.what;
     }
 }
 
@@ -137,8 +131,8 @@ TEST(ClipParameterTest, EachIndexStoresExactlyWhatItIsGiven) {
             ::Test effect(nullptr);
             effect.setParameter(index, value);
             for (VstInt32 other = 0; other < 3; ++other) {
-                const std::uint32_t expected = other == index ? ::bitsOf(value) : 0x3DCCCCCD;
-                EXPECT_EQ(::bitsOf(effect.getParameter(other)), expected)
+                const std::uint32_t expected = other == index ? bitsOf(value) : 0x3DCCCCCD;
+                EXPECT_EQ(bitsOf(effect.getParameter(other)), expected)
                     << "set " << index << ", read " << other;
             }
         }
@@ -150,10 +144,10 @@ TEST(ClipParameterTest, IndicesOutsideTheThreeAreIgnoredAndReadAsZero) {
     for (VstInt32 index : {3, -1, 1000, std::numeric_limits<VstInt32>::min(),
                            std::numeric_limits<VstInt32>::max()}) {
         effect.setParameter(index, 0.75f);
-        EXPECT_EQ(::bitsOf(effect.getParameter(index)), 0u) << index;
+        EXPECT_EQ(bitsOf(effect.getParameter(index)), 0u) << index;
     }
     for (VstInt32 index = 0; index < 3; ++index) {
-        EXPECT_EQ(::bitsOf(effect.getParameter(index)), 0x3DCCCCCDu) << index;
+        EXPECT_EQ(bitsOf(effect.getParameter(index)), 0x3DCCCCCDu) << index;
     }
 }
 } // namespace

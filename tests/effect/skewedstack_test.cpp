@@ -62,12 +62,6 @@ private:
     unsigned size = 0;
 };
 
-std::vector<std::uint32_t> bitsOf(const std::vector<float>& samples) {
-    std::vector<std::uint32_t> bits;
-    for (float sample : samples) bits.push_back(::bitsOf(sample));
-    return bits;
-}
-
 class SkewedStackTest : public ::testing::Test {
 protected:
     SkewedStackTest() : input(frames), expected(frames) {
