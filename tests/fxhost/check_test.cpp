@@ -223,9 +223,10 @@ Case asSeenHere(Case c) {
 
 // With FXHOST_CHECK_FOCUSED set, each case runs only its own check and those
 // that see the same fault (--only), at the default strictness: for a runner
-// whose every probe process is slow to start (the guest emulates the
-// processor), where the clip effect's whole strict run shows that the other
-// checks pass on that target and the native table holds the strict lines.
+// whose every probe process is slow to start (wine, and the guest that
+// emulates the processor), where the clip effect's whole strict run shows
+// that the other checks pass on that target and the native table holds the
+// strict lines.
 bool focused() { return std::getenv("FXHOST_CHECK_FOCUSED") != nullptr; }
 
 // The checks the case runs with --only, or none for all of its level.
