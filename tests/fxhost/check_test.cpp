@@ -90,6 +90,11 @@ const Case kFaultCases[] = {
      "plain replay of its calls showed it: "},
     {"fault_hangOnTailSize", "host", "opcodes", "FAIL", "FAIL",
      "did not finish within 5 s, at opcode 52, index 0"},
+    // The trace is kept up to the call that ended the process, so the replay
+    // makes that call too.
+    {"fault_exitsOnTailSize", "host", "opcodes", "FAIL", "FAIL",
+     "the probe ended with status 0 before reporting, at opcode 52, index 0; a plain replay of "
+     "its calls showed it: the probe ended with status 0 before reporting"},
     {"fault_crashOnUnknownOpcode", "stress", "unusual calls", "FAIL", "FAIL",
      "crashed: Aborted, at opcode 90"},
     // The stress level sends what hosts send only when announced.

@@ -256,4 +256,17 @@ TEST(ReplayTest, ATraceThatCannotBePlayedIsAnErrorNamingItsLine) {
         EXPECT_NE(run.err.find("bad.trace:" + std::string(c.error)), std::string::npos) << run.err;
     }
 }
+
+// What a probe leaves that ended before it could write any call: a replay of
+// nothing would run clean and make the check's FAIL look like fxhost's own.
+TEST(ReplayTest, ATraceOfNoCallsIsAnError) {
+    const ScratchFolder folder;
+    write(folder.file("empty.trace"), "fxhost-trace 1\n"
+                                      "plugin clipfx.so\n"
+                                      "shell 0\n"
+                                      "check opcodes\n");
+    const FxhostRun run = runFxhost({"replay", folder.file("empty.trace"), CLIPFX_PATH});
+    EXPECT_EQ(run.status, 4) << run.out << run.err;
+    EXPECT_NE(run.err.find("the trace holds no calls"), std::string::npos) << run.err;
+}
 } // namespace

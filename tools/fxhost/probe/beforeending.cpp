@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdlib>
 
 #include "fxhost/probe/guard.h"
 
@@ -9,6 +10,8 @@ std::atomic<const std::function<void()>*> living{nullptr};
 } // namespace
 
 BeforeEnding::BeforeEnding(std::function<void()> keep) : keep(std::move(keep)) {
+    // A plug-in that ends the process through exit() ends it as a crash would.
+    [[maybe_unused]] static const bool atExit = std::atexit(beforeEnding) == 0;
     living = &this->keep;
 }
 

@@ -43,7 +43,8 @@ private:
 };
 
 // While one lives, keep is called when a crash or a time limit is about to
-// end the process, once its line is written (so that a crash that keep
+// end the process, once its line is written, and when the plug-in ends it
+// through exit() (so that a crash that keep
 // cannot survive, such as a stack overflow, still leaves it): what a
 // command holds in memory and must not lose (a trace) goes to its file
 // then. It runs on the thread that crashed or on the watchdog's, while
@@ -60,7 +61,7 @@ private:
 };
 
 // Calls what the living BeforeEnding keeps, if one lives: for the crash and
-// time-limit handlers.
+// time-limit handlers, and at exit.
 void beforeEnding() noexcept;
 
 // Sends what the plug-in prints, on standard output and error, to the file.

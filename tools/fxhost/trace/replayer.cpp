@@ -93,6 +93,10 @@ public:
     // calling one; every call waits for the calls before it in the trace to
     // have begun and for the call it is to come after to have returned.
     void play() {
+        // A probe that ended without running anything of its own (_exit, a
+        // kill from outside) leaves a trace of its header alone: there is
+        // nothing to show, so no replay can say the fault is not there.
+        if (trace.calls.empty()) throw HostError("the trace holds no calls");
         std::map<int, std::vector<std::size_t>> byThread;
         std::size_t created = 0;
         for (std::size_t k = 0; k < trace.calls.size(); ++k) {
@@ -105,7 +109,7 @@ public:
         for (auto group = std::next(byThread.begin()); group != byThread.end(); ++group) {
             others.emplace_back([this, &calls = group->second] { playEach(calls); });
         }
-        if (!byThread.empty()) playEach(byThread.begin()->second);
+        playEach(byThread.begin()->second);
         for (std::thread& other : others) other.join();
         if (failure) std::rethrow_exception(failure);
     }
