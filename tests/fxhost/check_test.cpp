@@ -29,7 +29,7 @@ const char* windowsFixtures() { return std::getenv("FXHOST_WINDOWS_FIXTURES"); }
 
 std::string checkedFixture(const std::string& name) {
     if (windowsFixtures()) return windowsFixtures() + ("/" + name + ".dll");
-    return FIXTURES_DIR "/" + name + ".so";
+    return fixturePlugin(name);
 }
 
 // How many checks each level runs.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -168,14 +169,15 @@ private:
 // keeps a limit of its own on each command, which must not cut a long batch
 // short.
 std::vector<std::string> runnerEnvironment(std::chrono::seconds limit) {
+    const std::string_view named = "FXHOST_RUNNER_LIMIT=";
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable) {
-        if (std::strncmp(*variable, "FXHOST_RUNNER_LIMIT=", 20) != 0) {
+        if (std::string_view(*variable).substr(0, named.size()) != named) {
             variables.emplace_back(*variable);
         }
     }
     if (limit.count() > 0) {
-        variables.push_back("FXHOST_RUNNER_LIMIT=" + std::to_string(limit.count()));
+        variables.push_back(std::string(named) + std::to_string(limit.count()));
     }
     return variables;
 }

@@ -43,11 +43,11 @@ private:
 };
 
 // While one lives, keep is called when a crash or a time limit is about to
-// end the process, once its line is written, and when the plug-in ends it
-// through exit() (so that a crash that keep
-// cannot survive, such as a stack overflow, still leaves it): what a
-// command holds in memory and must not lose (a trace) goes to its file
-// then. It runs on the thread that crashed or on the watchdog's, while
+// end the process, once its line is written (so that a crash that keep
+// cannot survive, such as a stack overflow, still leaves it), and when the
+// plug-in ends the process through exit(): what a command holds in memory
+// and must not lose (a trace) goes to its file then. It runs on the thread
+// that crashed, on the watchdog's or on the one that called exit(), while
 // other threads may still be in the plug-in. One lives at a time.
 class BeforeEnding {
 public:
