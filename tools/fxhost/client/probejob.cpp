@@ -12,9 +12,9 @@
 #include <optional>
 #include <string_view>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
+#include "fxhost/client/childexit.h"
 #include "fxhost/trace/tracereader.h"
 #include "host/hosterror.h"
 
@@ -27,6 +27,7 @@ constexpr auto kStartLimit = std::chrono::seconds(1200);
 // How long after its own time limit the probe is stopped from outside, when
 // its watchdog did not end it.
 constexpr auto kGrace = std::chrono::seconds(10);
+// How often the reply of a probe that still runs is read for new lines.
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 // The longest piece of output a failure quotes.
 constexpr std::size_t kQuoteLength = 160;
@@ -286,6 +287,7 @@ void ProbeJob::launch(const std::string& request, const std::string& reply, Prob
     if (child == 0) startRunner(argv.data(), envp.data(), runnerOutput.c_str());
     setpgid(child, child);
     std::optional<ForwardedInterrupts> forwarded(std::in_place, child);
+    const ChildExit childExit(child);
 
     ReplyReader reader(file(reply));
     const auto begun = std::chrono::steady_clock::now();
@@ -306,7 +308,7 @@ void ProbeJob::launch(const std::string& request, const std::string& reply, Prob
             outcome.stopped = true;
             break;
         }
-        std::this_thread::sleep_for(kPollInterval);
+        childExit.wait(kPollInterval);
     }
     // Whatever the probe started goes with it, also when it finished.
     kill(-child, SIGKILL);
