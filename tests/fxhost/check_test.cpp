@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <ostream>
+#include <string>
 
 #include "tests/fxhost/catalognames.h"
 #include "tests/fxhost/checklines.h"
@@ -72,6 +74,16 @@ struct Case {
     // Further checks that see the same fault, with their verdict.
     std::map<std::string, std::string> others = {};
 };
+
+// A row shows in a failure as the plug-in it checks and the check.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.fixture << ", " << c.check; }
+
+// Each row of a table is a test of its own, named for its plug-in and check.
+std::string rowName(const ::testing::TestParamInfo<Case>& row) {
+    std::string name = std::string(row.param.fixture) + "_" + row.param.check;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
 
 const Case kFaultCases[] = {
     {"fault_wrongMagic", "host", "record", "FAIL", "FAIL",
@@ -289,15 +301,18 @@ void verify(const Case& c, bool strict) {
     EXPECT_EQ(run.status, failed ? 1 : 0) << run.out;
 }
 
-TEST(CheckTest, EachFaultGivesItsOwnLineAndTheOtherChecksPass) {
-    for (const Case& fault : kFaultCases) {
-        if (windowsFixtures() && std::string(fault.fixture).rfind("entry_", 0) == 0) continue;
-        const Case c = asSeenHere(fault);
-        SCOPED_TRACE(std::string(c.fixture) + ", " + c.check);
-        verify(c, false);
-        if (std::string(c.verdict) != c.strictVerdict && !focused()) verify(c, true);
+class EachFault : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EachFault, GivesItsOwnLineAndTheOtherChecksPass) {
+    if (windowsFixtures() && std::string(GetParam().fixture).rfind("entry_", 0) == 0) {
+        GTEST_SKIP() << "the entry fixtures export their names the Linux way";
     }
+    const Case c = asSeenHere(GetParam());
+    verify(c, false);
+    if (std::string(c.verdict) != c.strictVerdict && !focused()) verify(c, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(CheckTest, EachFault, ::testing::ValuesIn(kFaultCases), rowName);
 
 // Whether the case expects that check to see its fault.
 bool expects(const Case& c, const std::string& check) {
@@ -345,13 +360,14 @@ TEST(CheckTest, EachFaultIsFoundByTheChecksItsSourceNames) {
     }
 }
 
-TEST(CheckTest, LegitimateDesignsPass) {
-    for (const Case& c : kQuirkCases) {
-        SCOPED_TRACE(c.fixture);
-        verify(c, false);
-        if (!focused()) verify(c, true);
-    }
+class LegitimateDesign : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LegitimateDesign, Passes) {
+    verify(GetParam(), false);
+    if (!focused()) verify(GetParam(), true);
 }
+
+INSTANTIATE_TEST_SUITE_P(CheckTest, LegitimateDesign, ::testing::ValuesIn(kQuirkCases), rowName);
 
 TEST(CheckTest, StressChecksRunOnlyWhenAskedFor) {
     const FxhostRun run = runFxhost({"check", checkedFixture("fault_crashOnUnknownOpcode")});
