@@ -179,9 +179,9 @@ int main(int argc, char** argv) {
     fs::create_directories(work);
     const std::string cache = (work / "cache" / "scan.json").string();
     const std::vector<std::string> libraries = thirdPartyLibraries();
-    // The first scan orders its checks as they come; the second has the
-    // times of the first to start the longest first, as a user's second
-    // scan has; the third finds every verdict cached.
+    // The first scan has only the libraries' sizes to order its checks by;
+    // the second has the times of the first to start the longest first, as
+    // a user's second scan has; the third finds every verdict cached.
     const auto over = [&](std::vector<std::string> options) {
         std::vector<std::string> arguments = libraries;
         arguments.insert(arguments.end(), options.begin(), options.end());

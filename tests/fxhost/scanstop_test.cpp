@@ -18,10 +18,37 @@ std::size_t cachedCount(const std::string& path) {
     return readJsonFile(path)["libraries"].size();
 }
 
+// Starts fxhost scan with the arguments and its temporary folder in the
+// scratch folder, where a killed scan leaves its work folder.
+pid_t startScan(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+    std::filesystem::create_directory(folder.file("tmp"));
+    const EnvironmentSetting temporary("TMPDIR", folder.file("tmp"));
+    return startFxhost(arguments, "/dev/null", "/dev/null");
+}
+
+struct Killed {
+    int status = 0;
+    // How many libraries the cache held when the scan was killed.
+    std::size_t cached = 0;
+};
+
+// Kills the scan once its cache holds a library, or after the wait.
+Killed killOnceCached(pid_t scan, const std::string& cache, std::chrono::seconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (cachedCount(cache) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(scan, SIGKILL);
+    Killed killed;
+    waitpid(scan, &killed.status, 0);
+    killed.cached = cachedCount(cache);
+    return killed;
+}
+
 TEST(ScanStopTest, AScanKilledHalfwayLeavesACacheTheNextScanGoesOn) {
     const ScratchFolder folder;
-    // Checked one at a time in this order: the second hangs while it loads
-    // for as long as the scan lives.
+    // Two at a time: b hangs while it loads for as long as the scan lives,
+    // whichever the scan starts first, and the others are checked beside it.
     placeLibrary(folder, "plugins/a.so", CLIPFX_PATH);
     placeLibrary(folder, "plugins/b.so", fixturePlugin("entry_hangs"));
     placeLibrary(folder, "plugins/c.so", fixturePlugin("fault_wrongMagic"));
@@ -29,25 +56,15 @@ TEST(ScanStopTest, AScanKilledHalfwayLeavesACacheTheNextScanGoesOn) {
     const std::string cache = folder.file("cache/scan.json");
     const std::vector<std::string> arguments{"scan",      folder.file("plugins"),
                                              "--cache",   cache,
-                                             "-j",        "1",
+                                             "-j",        "2",
                                              "--only",    "record",
                                              "--timeout", "3"};
 
-    // A scan killed leaves its work folder: in the scratch folder here.
-    std::filesystem::create_directory(folder.file("tmp"));
-    const pid_t scan = [&] {
-        const EnvironmentSetting temporary("TMPDIR", folder.file("tmp"));
-        return startFxhost(arguments, "/dev/null", "/dev/null");
-    }();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (cachedCount(cache) == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(scan, SIGKILL);
-    int status = 0;
-    waitpid(scan, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the scan ended before it was killed";
-    EXPECT_EQ(cachedCount(cache), 1u);
+    const Killed killed =
+        killOnceCached(startScan(folder, arguments), cache, std::chrono::seconds(30));
+    ASSERT_TRUE(WIFSIGNALED(killed.status)) << "the scan ended before it was killed";
+    EXPECT_GE(killed.cached, 1u);
+    EXPECT_LT(killed.cached, 4u);
 
     std::vector<std::string> next = arguments;
     next.insert(next.end(), {"--json", folder.file("next.json")});
@@ -55,14 +72,28 @@ TEST(ScanStopTest, AScanKilledHalfwayLeavesACacheTheNextScanGoesOn) {
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     const auto plugins = reportedPlugins(readJsonFile(folder.file("next.json")));
     ASSERT_EQ(plugins.size(), 4u);
-    for (const auto& [path, plugin] : plugins) {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(plugin["cached"], path == folder.file("plugins/a.so"));
-    }
+    std::size_t taken = 0;
+    for (const auto& [path, plugin] : plugins) taken += plugin["cached"] == true ? 1 : 0;
+    EXPECT_EQ(taken, killed.cached);
+    EXPECT_EQ(plugins.at(folder.file("plugins/b.so"))["cached"], false);
     EXPECT_EQ(plugins.at(folder.file("plugins/a.so"))["verdict"], "PASS");
     EXPECT_EQ(plugins.at(folder.file("plugins/b.so"))["verdict"], "FAIL");
     EXPECT_EQ(plugins.at(folder.file("plugins/c.so"))["verdict"], "FAIL");
     EXPECT_EQ(plugins.at(folder.file("plugins/d.so"))["verdict"], "PASS");
+}
+
+// Of libraries never checked the largest starts first: the small one here
+// hangs, so the clip effect, named after it, is cached only if it went first.
+TEST(ScanStopTest, TheLargestLibraryNeverCheckedStartsFirst) {
+    const ScratchFolder folder;
+    placeLibrary(folder, "plugins/a.so", fixturePlugin("entry_hangs"));
+    placeLibrary(folder, "plugins/b.so", CLIPFX_PATH);
+    ASSERT_LT(std::filesystem::file_size(folder.file("plugins/a.so")),
+              std::filesystem::file_size(folder.file("plugins/b.so")));
+    const std::string cache = folder.file("cache/scan.json");
+    const pid_t scan = startScan(folder, {"scan", folder.file("plugins"), "--cache", cache, "-j",
+                                          "1", "--only", "record", "--timeout", "60"});
+    EXPECT_EQ(killOnceCached(scan, cache, std::chrono::seconds(10)).cached, 1u);
 }
 
 TEST(ScanStopTest, AnInterruptStopsTheChecksAndLeavesNoFileBehind) {

@@ -1,6 +1,7 @@
 #include "fxhost/scan/scan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -9,8 +10,10 @@
 #include <list>
 #include <map>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "fxhost/cli/exitstatus.h"
 #include "fxhost/client/target.h"
@@ -254,14 +257,22 @@ private:
     }
 
     // Orders the queue by how long each check took when last run, longest
-    // first, those never run before them all: so the longest checks do not
-    // start last, while the other jobs stand idle.
+    // first, those never run before them all, the largest file first: so the
+    // longest checks do not start last, while the other jobs stand idle. Of a
+    // library never checked, its size is all that is known, and the large
+    // ones (with samples or impulse responses built in) take longest.
     void longestFirst() {
         const auto estimate = [&](const Waiting& plugin) {
-            return cache.lastSeconds(plugin.key).value_or(std::numeric_limits<double>::infinity());
+            std::error_code unknown;
+            const std::uintmax_t size = fs::file_size(results[plugin.index].path, unknown);
+            return std::make_pair(
+                cache.lastSeconds(plugin.key).value_or(std::numeric_limits<double>::infinity()),
+                unknown ? 0 : size);
         };
+        std::map<std::size_t, std::pair<double, std::uintmax_t>> estimates;
+        for (const Waiting& plugin : waiting) estimates[plugin.index] = estimate(plugin);
         std::stable_sort(waiting.begin(), waiting.end(), [&](const Waiting& a, const Waiting& b) {
-            return estimate(a) > estimate(b);
+            return estimates[a.index] > estimates[b.index];
         });
     }
 
