@@ -114,6 +114,19 @@ struct Block {
     int frames;
 };
 
+// How far a render runs, in frames: the input holds inputFrames; the first
+// skip frames of the output are dropped (the latency); the input's sound
+// lasts until end; after it the tail runs to at least least and at most most,
+// stopping once the output has been silent for quietFrames (none: no tail).
+struct RenderLength {
+    long long inputFrames = 0;
+    long long skip = 0;
+    long long end = 0;
+    long long least = 0;
+    long long most = 0;
+    long long quietFrames = 0;
+};
+
 // An effect run over an input file into an output file, block by block as
 // the schedule gives them, automation written before each block; after the
 // input, silence goes in while the tail lasts.
@@ -132,14 +145,14 @@ public:
     // Runs frames [0, most) and stops earlier, once past least, when the
     // output after end has been silent for quietFrames; answers the frames
     // up to the last sound after end (at least end).
-    long long run(std::FILE* input, long long inputFrames, std::FILE* output, long long skip,
-                  long long end, long long least, long long most, long long quietFrames) {
+    long long run(std::FILE* input, std::FILE* output, const RenderLength& length) {
+        const long long end = length.end;
         long long done = 0;
         long long kept = end;
         auto lastProgress = std::chrono::steady_clock::now();
-        while (done < most) {
-            const int frames = plan(done, end, most);
-            read(input, done, inputFrames, frames);
+        while (done < length.most) {
+            const int frames = plan(done, end, length.most);
+            read(input, done, length.inputFrames, frames);
             const auto start = std::chrono::steady_clock::now();
             for (const Block& block : blocks) process(block);
             const auto stop = std::chrono::steady_clock::now();
@@ -147,16 +160,16 @@ public:
             for (int k = 0; k < frames; ++k) {
                 if (done + k >= end && !quiet(k)) kept = done + k + 1;
             }
-            write(output, done, skip, frames);
+            write(output, done, length.skip, frames);
             done += frames;
             if (stop - lastProgress > std::chrono::milliseconds(200)) {
                 reply(kProgress, {std::to_string(done)});
                 lastProgress = stop;
             }
-            if (done >= least && done - kept >= quietFrames) break;
+            if (done >= length.least && done - kept >= length.quietFrames) break;
         }
         if (std::fflush(output) != 0) throw HostError("the probe cannot write its output");
-        return quietFrames > 0 ? kept : done;
+        return length.quietFrames > 0 ? kept : done;
     }
 
     double seconds() const { return std::chrono::duration<double>(spent).count(); }
@@ -290,7 +303,6 @@ void render(const Request& request) {
     // The latency is dropped from the start and made up at the end; the tail
     // lasts at least as long as the plug-in says, unless it says it has none,
     // and on until its output has been silent for 100 ms, within tail-max.
-    const long long latency = request.number(kCompensate) != 0 ? running.record()->initialDelay : 0;
     const VstIntPtr reported = running.effect().dispatch(effGetTailSize);
     const long long tailMax = request.number(kTailMax);
     const bool noTail =
@@ -299,15 +311,17 @@ void render(const Request& request) {
 
     const File input = openFile(request.field(kInput), "rb");
     const File output = openFile(request.field(kOutput), "wb");
-    const long long end = framesIn(input.get(), fileChannels) + latency;
-    const long long most = noTail ? end : end + tailMax;
-    const long long least = noTail ? end : end + std::clamp<long long>(reported, 0, tailMax);
-    const long long quietFrames = noTail ? 0 : std::max(1LL, static_cast<long long>(rate) / 10);
+    RenderLength length;
+    length.inputFrames = framesIn(input.get(), fileChannels);
+    length.skip = request.number(kCompensate) != 0 ? running.record()->initialDelay : 0;
+    length.end = length.inputFrames + length.skip;
+    length.least = noTail ? length.end : length.end + std::clamp<long long>(reported, 0, tailMax);
+    length.most = noTail ? length.end : length.end + tailMax;
+    length.quietFrames = noTail ? 0 : std::max(1LL, static_cast<long long>(rate) / 10);
     reply(kStep, {"processReplacing"});
-    const long long frames = render.run(input.get(), end - latency, output.get(), latency, end,
-                                        least, most, quietFrames);
-    reply(kTail, {std::to_string(frames - end), std::to_string(reported)});
-    reply(kRendered, {std::to_string(frames - latency), std::to_string(outputs),
+    const long long frames = render.run(input.get(), output.get(), length);
+    reply(kTail, {std::to_string(frames - length.end), std::to_string(reported)});
+    reply(kRendered, {std::to_string(frames - length.skip), std::to_string(outputs),
                       std::to_string(render.seconds())});
 }
 
