@@ -19,7 +19,8 @@ std::size_t cachedCount(const std::string& path) {
 }
 
 // Starts fxhost scan with the arguments and its temporary folder in the
-// scratch folder, where a killed scan leaves its work folder.
+// scratch folder: a killed scan leaves its work folder there, and one that
+// ends must leave nothing.
 pid_t startScan(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
     std::filesystem::create_directory(folder.file("tmp"));
     const EnvironmentSetting temporary("TMPDIR", folder.file("tmp"));
@@ -99,14 +100,9 @@ TEST(ScanStopTest, TheLargestLibraryNeverCheckedStartsFirst) {
 TEST(ScanStopTest, AnInterruptStopsTheChecksAndLeavesNoFileBehind) {
     const ScratchFolder folder;
     placeLibrary(folder, "plugins/hangs.so", fixturePlugin("entry_hangs"));
-    std::filesystem::create_directory(folder.file("tmp"));
     const std::string cache = folder.file("cache/scan.json");
-    const pid_t scan = [&] {
-        const EnvironmentSetting temporary("TMPDIR", folder.file("tmp"));
-        return startFxhost({"scan", folder.file("plugins"), "--cache", cache, "--timeout", "60",
-                            "--json", folder.file("report.json")},
-                           "/dev/null", "/dev/null");
-    }();
+    const pid_t scan = startScan(folder, {"scan", folder.file("plugins"), "--cache", cache,
+                                          "--timeout", "60", "--json", folder.file("report.json")});
     // The cache is written before the first check starts.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!std::filesystem::exists(cache) && std::chrono::steady_clock::now() < deadline) {
