@@ -8,9 +8,9 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
+#include "fxhost/client/childexit.h"
 #include "host/hosterror.h"
 
 namespace {
@@ -70,10 +70,11 @@ bool ChildProcess::ended() {
 
 void ChildProcess::stop() {
     if (finished) return;
+    const ChildExit childExit(child);
     kill(-child, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + kGrace;
     while (!ended() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(kPollInterval);
+        childExit.wait(kPollInterval);
     }
     kill(-child, SIGKILL);
     int raw = 0;
