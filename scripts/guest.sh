@@ -36,9 +36,16 @@ state=$shared/guest
 mkdir -p "$state/jobs"
 
 # Whether this folder's guest runs: its qemu, not another process that got
-# the id after it.
+# the id after it, nor the setsid that becomes qemu. setsid's command line
+# names the same initramfs, and while it turns into qemu the process shows
+# none at all: a job that looked then would boot a second guest, which finds
+# the disk taken.
 guest_runs() {
-    [[ -f $state/pid ]] && grep -qaF "$state/initramfs.cpio" "/proc/$(<"$state/pid")/cmdline" 2>/dev/null
+    local cmdline first
+    [[ -f $state/pid ]] || return 1
+    cmdline=/proc/$(<"$state/pid")/cmdline
+    IFS= read -r -d '' first 2>/dev/null <"$cmdline" && [[ $first == qemu-system-x86_64 ]] &&
+        grep -qaF "$state/initramfs.cpio" "$cmdline" 2>/dev/null
 }
 
 hand_over() {
@@ -94,7 +101,7 @@ boot() {
         -drive "file=${disk//,/,,},if=virtio,format=raw,cache=unsafe" \
         </dev/null >"$state/qemu.log" 2>&1 9>&- &
     echo $! >"$state/pid"
-    # Until it has started qemu, the new process is a copy of this shell.
+    # The new process is a copy of this shell, then setsid, then qemu.
     while kill -0 $! 2>/dev/null && ! guest_runs; do sleep 0.05; done
 }
 
