@@ -1,27 +1,51 @@
-// The catalog of checks and the probe's table of check functions name the
-// same checks, and fxhost check --list --json gives the catalog as it is.
+// The catalog of checks names each check once, the probe's table finds its
+// function by that name, the checks document tabulates the catalog as it is,
+// and fxhost check --list --json gives it as it is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/checks/checktable.h"
 #include "tests/fxhost/fxhostrun.h"
 
 namespace {
-TEST(CatalogTest, EveryCatalogCheckHasAFunctionAndEveryFunctionARow) {
-    std::vector<std::string> catalogued;
+TEST(CatalogTest, EachCheckHasAUniqueNameThatFindsItsFunction) {
+    std::vector<std::string> names;
     for (const CatalogCheck& check : checkCatalog()) {
-        catalogued.emplace_back(check.name);
+        names.emplace_back(check.name);
         EXPECT_NE(checkFunction(check.name), nullptr) << check.name;
         EXPECT_EQ(findCheck(check.name), &check) << check.name;
     }
-    std::sort(catalogued.begin(), catalogued.end());
-    EXPECT_EQ(std::adjacent_find(catalogued.begin(), catalogued.end()), catalogued.end());
-    EXPECT_EQ(registeredChecks(), catalogued);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
     EXPECT_EQ(checkFunction("no such check"), nullptr);
     EXPECT_EQ(findCheck("no such check"), nullptr);
+}
+
+// The rows of the table in docs/checks.md's section on the checks.
+std::string documentedRows() {
+    std::ifstream document(CHECKS_DOC);
+    std::string rows;
+    bool inSection = false;
+    for (std::string line; std::getline(document, line);) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## The checks";
+        if (inSection && line.rfind("| `", 0) == 0) rows += line + "\n";
+    }
+    return rows;
+}
+
+TEST(CatalogTest, TheChecksDocumentTabulatesTheCatalogInOrder) {
+    std::ostringstream rows;
+    for (const CatalogCheck& check : checkCatalog()) {
+        rows << "| `" << check.name << "` | " << levelName(check.level) << " | "
+             << check.description << " |\n";
+    }
+    EXPECT_EQ(documentedRows(), rows.str()) << "the rows of the catalog, for docs/checks.md:\n"
+                                            << rows.str();
 }
 
 TEST(CatalogTest, TheJsonListIsTheCatalogInOrder) {

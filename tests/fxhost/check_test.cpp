@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <map>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/fxhost/catalognames.h"
 #include "tests/fxhost/checklines.h"
@@ -181,14 +184,15 @@ const Case kFaultCases[] = {
      {{"realtime safety", "*"}}},
 };
 
-// Each fault of the faulty test plug-in with a check that finds it, as the
-// fault's comment in its source names them.
-struct FaultCheck {
+// Each fault of the faulty test plug-in with the checks that find it.
+struct FaultFixture {
     std::string fixture;
-    std::string check;
+    std::vector<std::string> checks;
 };
-const FaultCheck kFaultChecks[] = {
-#include "tests/fxhost/faultchecks.inc"
+const FaultFixture kFaultFixtures[] = {
+#define FAULT_FOUND_BY(name, ...) {"fault_" #name, {__VA_ARGS__}},
+#include "tests/fixtures/faults.def"
+#undef FAULT_FOUND_BY
 };
 
 // Designs that are legitimate: each passes, or warns where the check cannot
@@ -319,45 +323,69 @@ bool expects(const Case& c, const std::string& check) {
     return c.check == check || c.others.count(check) == 1;
 }
 
-// A fault without a row above is found by each check its source names, with a
-// FAIL under --strict, and passes every other check; the rows above agree with
-// the source on which checks see their fault.
-TEST(CheckTest, EachFaultIsFoundByTheChecksItsSourceNames) {
-    for (const FaultCheck& found : kFaultChecks) {
-        SCOPED_TRACE(found.fixture + ", " + found.check);
-        const CatalogCheck* check = findCheck(found.check);
-        ASSERT_NE(check, nullptr) << "no check of that name";
-        const bool hasRow =
-            std::any_of(std::begin(kFaultCases), std::end(kFaultCases), [&](const Case& c) {
-                return c.fixture == found.fixture && expects(c, found.check);
-            });
-        if (hasRow) continue;
-        std::map<std::string, std::string> others;
-        for (const FaultCheck& other : kFaultChecks) {
-            if (other.fixture == found.fixture && other.check != found.check) {
-                others[other.check] = "*";
+// A fault without a row above is found by each check the table of faults
+// names, with a FAIL under --strict, and passes every other check; the rows
+// above agree with that table on which checks see their fault.
+TEST(CheckTest, EachFaultIsFoundByTheChecksItsTableNames) {
+    for (const FaultFixture& fault : kFaultFixtures) {
+        for (const std::string& name : fault.checks) {
+            SCOPED_TRACE(fault.fixture + ", " + name);
+            const CatalogCheck* check = findCheck(name);
+            ASSERT_NE(check, nullptr) << "no check of that name";
+            const bool hasRow =
+                std::any_of(std::begin(kFaultCases), std::end(kFaultCases), [&](const Case& c) {
+                    return c.fixture == fault.fixture && expects(c, name);
+                });
+            if (hasRow) continue;
+            std::map<std::string, std::string> others;
+            for (const std::string& other : fault.checks) {
+                if (other != name) others[other] = "*";
             }
+            const Case c{fault.fixture.c_str(),
+                         levelName(check->level),
+                         name.c_str(),
+                         "FAIL",
+                         "FAIL",
+                         "",
+                         others};
+            verify(asSeenHere(c), true);
         }
-        const Case c{found.fixture.c_str(),
-                     levelName(check->level),
-                     found.check.c_str(),
-                     "FAIL",
-                     "FAIL",
-                     "",
-                     others};
-        verify(asSeenHere(c), true);
     }
     for (const Case& c : kFaultCases) {
-        if (std::string(c.fixture).rfind("fault_", 0) != 0) continue;
-        std::size_t named = 0;
-        for (const FaultCheck& found : kFaultChecks) {
-            if (c.fixture == found.fixture) {
-                EXPECT_TRUE(expects(c, found.check)) << c.fixture << " is found by " << found.check;
-                named += expects(c, found.check) ? 1 : 0;
-            }
+        const auto fault =
+            std::find_if(std::begin(kFaultFixtures), std::end(kFaultFixtures),
+                         [&](const FaultFixture& f) { return f.fixture == c.fixture; });
+        if (fault == std::end(kFaultFixtures)) continue;
+        for (const std::string& name : fault->checks) {
+            EXPECT_TRUE(expects(c, name)) << c.fixture << " is found by " << name;
         }
-        EXPECT_EQ(named, 1 + c.others.size()) << c.fixture << "'s source names other checks";
+        EXPECT_EQ(fault->checks.size(), 1 + c.others.size())
+            << c.fixture << ": the table of faults names other checks";
     }
+}
+
+// The names in a comma-separated list.
+std::set<std::string> namesIn(const std::string& list) {
+    std::set<std::string> names;
+    std::istringstream words(list);
+    for (std::string name; std::getline(words, name, ',');) names.insert(name);
+    return names;
+}
+
+// The build makes a plug-in of each fault in the table of faults and of each
+// design in the table of quirks, and of no other.
+TEST(CheckTest, TheBuildMakesAFixtureOfEachRowAndNoOther) {
+    std::set<std::string> faults;
+    for (const FaultFixture& fault : kFaultFixtures) faults.insert(fault.fixture);
+    std::set<std::string> built;
+    for (const std::string& name : namesIn(FAULTS_BUILT)) built.insert("fault_" + name);
+    EXPECT_EQ(faults, built) << "tests/fixtures/faults.def against tests/CMakeLists.txt";
+
+    std::set<std::string> quirks;
+    for (const Case& c : kQuirkCases) quirks.insert(c.fixture);
+    built.clear();
+    for (const std::string& name : namesIn(QUIRKS_BUILT)) built.insert("quirk_" + name);
+    EXPECT_EQ(quirks, built) << "kQuirkCases against tests/CMakeLists.txt";
 }
 
 class LegitimateDesign : public ::testing::TestWithParam<Case> {};

@@ -1,6 +1,7 @@
 // The catalog of the checks fxhost check runs, in their order: their names,
-// what each does and the level that runs it. fxhost lists and chooses checks
-// from it; the probe runs them by name (checks/checktable.h).
+// what each does and the level that runs it, as the list of checks gives them
+// (checks.def). fxhost lists and chooses checks from it; the probe runs them
+// by name (checks/checktable.h).
 #pragma once
 
 #include <optional>

@@ -26,8 +26,6 @@ std::string checkExports(const PluginLibrary& library, Findings& findings) {
            (pluginMain == main ? " (one function)" : " (two functions)");
 }
 
-const CheckRegistration registeredExports("exports", checkExports);
-
 std::string checkNullCallback(const PluginLibrary& library, Findings& findings) {
     findings.step("the entry without a callback");
     AEffect* const record = library.entry()(nullptr);
@@ -40,5 +38,3 @@ std::string checkNullCallback(const PluginLibrary& library, Findings& findings) 
     findings.strictOnly("the entry answered a record without a host callback");
     return "the entry answered a record, which closed";
 }
-
-const CheckRegistration registeredNullCallback("null callback", checkNullCallback);

@@ -70,5 +70,3 @@ std::string checkHammering(const PluginLibrary& library, Findings& findings) {
            " frames while a second thread made " + std::to_string(writes) +
            " random parameter writes";
 }
-
-const CheckRegistration registeredHammering("hammering", checkHammering);

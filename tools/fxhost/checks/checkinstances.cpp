@@ -55,5 +55,3 @@ std::string checkInstances(const PluginLibrary& library, Findings& findings) {
            " instances switched on and closed" +
            (compared ? ", each keeping its own parameter value" : "");
 }
-
-const CheckRegistration registeredInstances("instances", checkInstances);

@@ -21,5 +21,3 @@ std::string checkLives(const PluginLibrary& library, Findings& findings) {
     return std::to_string(kLives) + " instances, one after another, each switched on, given a " +
            "block and closed";
 }
-
-const CheckRegistration registeredLives("lives", checkLives);

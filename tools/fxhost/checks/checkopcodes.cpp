@@ -246,5 +246,3 @@ std::string checkOpcodes(const PluginLibrary& library, Findings& findings) {
            (unsent.empty() ? "" : "; not announced, so not sent: " + unsent) +
            (record.flags & effFlagsHasEditor ? "; the editor was not checked: no window" : "");
 }
-
-const CheckRegistration registeredOpcodes("opcodes", checkOpcodes);

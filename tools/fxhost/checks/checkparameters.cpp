@@ -59,5 +59,3 @@ std::string checkParameters(const PluginLibrary& library, Findings& findings) {
            " set to 0, 0.25, 0.5, 1 and 0.75, read back and set again" +
            (stepped ? "; " + std::to_string(stepped) + " read back a nearest step" : "");
 }
-
-const CheckRegistration registeredParameters("parameters", checkParameters);

@@ -116,5 +116,3 @@ std::string checkProcessing(const PluginLibrary& library, Findings& findings) {
            (doubles ? " and processDoubleReplacing" : "") +
            "; silence again after a reset that followed non-finite input";
 }
-
-const CheckRegistration registeredProcessing("processing", checkProcessing);

@@ -63,5 +63,3 @@ std::string checkRealtime(const PluginLibrary& library, Findings& findings) {
     if (verdict.level == SpeedVerdict::Level::warn) findings.warn(verdict.detail);
     return verdict.detail;
 }
-
-const CheckRegistration registeredRealtime("realtime", checkRealtime);

@@ -120,5 +120,3 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
            " blocks of processReplacing" + (doubles ? ", processDoubleReplacing" : "") +
            (steady.empty() ? "" : " and setParameter and getParameter on the audio thread");
 }
-
-const CheckRegistration registeredRealtimeSafety("realtime safety", checkRealtimeSafety);

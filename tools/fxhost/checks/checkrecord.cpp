@@ -65,5 +65,3 @@ std::string checkRecord(const PluginLibrary& library, Findings& findings) {
            ", numOutputs " + std::to_string(fields.numOutputs) + ", flags " +
            flagNames(fields.flags);
 }
-
-const CheckRegistration registeredRecord("record", checkRecord);

@@ -2,8 +2,8 @@
 // plug-in through its record as hosts do, answers a short account of what it
 // verified, reports deviations that hosts tolerate to its Findings, and
 // throws CheckFailure (or HostError, when the plug-in cannot even be
-// started) naming the first fault that breaks what hosts rely on. Its source
-// file registers it by name (checktable.h).
+// started) naming the first fault that breaks what hosts rely on. The list of
+// checks (catalog/checks.def) names its function, and its own file defines it.
 #pragma once
 
 #include <string>

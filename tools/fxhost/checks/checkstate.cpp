@@ -255,5 +255,3 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
            (coupled.empty() ? ""
                             : "; set through an earlier parameter that moves them: " + coupled);
 }
-
-const CheckRegistration registeredState("state", checkState);

@@ -113,5 +113,3 @@ std::string checkTexts(const PluginLibrary& library, Findings& findings) {
     return std::to_string(std::size(kTextOpcodes)) +
            " text opcodes within their limits, parameters initial, 0, 0.5 and 1";
 }
-
-const CheckRegistration registeredTexts("texts", checkTexts);

@@ -143,5 +143,3 @@ std::string checkThreads(const PluginLibrary& library, Findings& findings) {
                               std::to_string(layoutCount)
                         : "");
 }
-
-const CheckRegistration registeredThreads("threads", checkThreads);

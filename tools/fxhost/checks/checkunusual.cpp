@@ -78,5 +78,3 @@ std::string checkUnusualCalls(const PluginLibrary& library, Findings& findings) 
            " ignored; deprecated, offline" + (hasEditor ? "" : ", editor") +
            " and unknown opcodes up to " + std::to_string(kLastUnknown) + " answered";
 }
-
-const CheckRegistration registeredUnusualCalls("unusual calls", checkUnusualCalls);
