@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the plug-in and the command-line host, shows what a host reads from
-# the plug-in, renders the demo signal through it and draws its transfer
-# curve. The files go into out/.
+# Builds the plug-in and the command-line host (with its probe, and no test
+# or benchmark), shows what a host reads from the plug-in, renders the demo
+# signal through it and draws its transfer curve. The files go into out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake --preset linux-x86_64 >/dev/null
-cmake --build --preset linux-x86_64
+cmake --build --preset linux-x86_64 --target clipfx fxhost
 
 build=build/linux-x86_64
 plugin=$build/clipfx.so
