@@ -29,14 +29,22 @@ constexpr int kRendersPerRun = 5;
 constexpr const char* kBaseline = "linux-x86_64";
 constexpr const char* kShipping = "windows-x86";
 constexpr double kShippingTarget = 0.5;
-constexpr const char* kTargets[] = {"linux-x86_64", "linux-i386", "windows-x64", "windows-x86"};
+// Each target with the build folder that holds its plug-in and probe.
+struct TargetBuild {
+    const char* target;
+    const char* build;
+};
+constexpr TargetBuild kTargets[] = {{"linux-x86_64", LINUX_X86_64_BUILD},
+                                    {"linux-i386", LINUX_I386_BUILD},
+                                    {"windows-x64", WINDOWS_X64_BUILD},
+                                    {"windows-x86", WINDOWS_X86_BUILD}};
 // Seconds the first probe run of a target may take to load the plug-in, once
 // its runner has started (a wine prefix made, a guest booted).
 constexpr unsigned kLoadTimeout = 60;
 
-std::string pluginOf(const std::string& target) {
-    const bool windows = target.rfind("windows", 0) == 0;
-    return std::string(CLIPFX_BUILDS) + "/" + target + "/clipfx." + (windows ? "dll" : "so");
+std::string pluginOf(const TargetBuild& target) {
+    const bool windows = std::string(target.target).rfind("windows", 0) == 0;
+    return std::string(target.build) + "/clipfx." + (windows ? "dll" : "so");
 }
 
 // A full-scale 440 Hz sine, mono: it feeds both inputs.
@@ -75,10 +83,10 @@ public:
                     kBaseline);
         std::printf("%-14s %12s %8s\n", "target", "realtime", "ratio");
         const auto baseline = realtime.find(kBaseline);
-        for (const char* target : kTargets) {
-            const auto found = realtime.find(target);
+        for (const TargetBuild& target : kTargets) {
+            const auto found = realtime.find(target.target);
             if (found == realtime.end()) continue;
-            std::printf("%-14s %11.0fx", target, found->second);
+            std::printf("%-14s %11.0fx", target.target, found->second);
             if (baseline != realtime.end()) {
                 std::printf(" %8.3f", found->second / baseline->second);
             }
@@ -105,18 +113,18 @@ int main(int argc, char** argv) {
     request.sampleRate = kSampleRate;
     request.blockSizes = {kBlockSize, kBlockSize};
     std::vector<std::unique_ptr<PluginProbe>> plugins;
-    for (const char* target : kTargets) {
+    for (const TargetBuild& target : kTargets) {
         try {
-            auto plugin =
-                std::make_unique<PluginProbe>(pluginOf(target), std::vector<std::string>{});
+            auto plugin = std::make_unique<PluginProbe>(pluginOf(target),
+                                                        std::vector<std::string>{target.build});
             plugin->load(kLoadTimeout);
-            benchmark::RegisterBenchmark(target, renderThroughProbe, plugin.get(), &request)
+            benchmark::RegisterBenchmark(target.target, renderThroughProbe, plugin.get(), &request)
                 ->UseManualTime()
                 ->Iterations(kRendersPerRun)
                 ->Unit(benchmark::kMillisecond);
             plugins.push_back(std::move(plugin));
         } catch (const HostError& error) {
-            std::printf("skipped %s: %s\n", target, error.what());
+            std::printf("skipped %s: %s\n", target.target, error.what());
         }
     }
     std::fflush(stdout);

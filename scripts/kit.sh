@@ -9,9 +9,14 @@
 # its build registers the fxhost checks, and the installed fxhost checks it
 # strictly under wine. Then installs the clip effect for a user (staged, never
 # into the real ~/.vst) and makes the release archive of each Windows build.
-# Prints PASS or FAIL per check; exits non-zero when one failed. Expects the
-# presets built (scripts/test.sh builds them).
+# Prints PASS or FAIL per check; exits non-zero when one failed. Takes the
+# build folders of the presets, built (the kit stage's CTest test passes
+# those its preset names):
+#   kit.sh LINUX_X86_64_BUILD WINDOWS_X86_BUILD [WINDOWS_X64_BUILD]
 set -euo pipefail
+native_build=$(realpath "$1")
+windows_x86_build=$(realpath "$2")
+windows_x64_build=${3:+$(realpath "$3")}
 cd "$(dirname "$0")/.."
 
 repo=$PWD
@@ -40,11 +45,12 @@ check() {
     fi
 }
 
-# Installs build/PRESET staged under $scratch/root, as prefix /PRESET; nothing
-# may land outside that prefix, and no installed text may name this repository.
+# Installs the build of PRESET in BUILD staged under $scratch/root, as prefix
+# /PRESET; nothing may land outside that prefix, and no installed text may
+# name this repository: INSTALL_FRAMEWORK PRESET BUILD
 install_framework() {
     local preset=$1
-    DESTDIR=$scratch/root cmake --install "build/$preset" --prefix "/$preset"
+    DESTDIR=$scratch/root cmake --install "$2" --prefix "/$preset"
     [[ -z $(find "$scratch/root" -mindepth 1 -maxdepth 1 ! -name linux-x86_64 ! -name windows-x86) ]]
     if grep -rlI "$repo" "$scratch/root/$preset"; then return 1; fi
 }
@@ -135,31 +141,32 @@ example() {
 # The clip effect installs into the default folder (staged), and only there.
 install_clip_effect() {
     local stage=$scratch/stage
-    DESTDIR=$stage cmake --install build/linux-x86_64 --component plugin
+    DESTDIR=$stage cmake --install "$native_build" --component plugin
     [[ $(find "$stage" -type f) == "$stage$HOME/.vst/clipfx.so" ]]
     "$fxhost" info "$stage$HOME/.vst/clipfx.so"
 }
 
 # The release archive of a Windows build holds the DLL, which passes the DLL
-# check, and the text on where it goes: RELEASE_ARCHIVE PRESET OBJDUMP MACHINE
+# check, and the text on where it goes:
+# RELEASE_ARCHIVE PRESET BUILD OBJDUMP MACHINE
 release_archive() {
     local preset=$1 out=$scratch/release-$1 folder
-    cpack --config "build/$preset/CPackConfig.cmake" -B "$out"
+    cpack --config "$2/CPackConfig.cmake" -B "$out"
     mkdir "$out/unpacked"
     (cd "$out/unpacked" && cmake -E tar xf "$out"/clipfx-*-"$preset".zip)
     folder=$(echo "$out"/unpacked/*)
     [[ $(ls "$folder" | tr '\n' ' ') == "README.txt clipfx.dll " ]]
     grep -q 'Copy clipfx.dll into' "$folder/README.txt"
-    bash scripts/check-dll.sh "$2" "$folder/clipfx.dll" "$3"
+    bash scripts/check-dll.sh "$3" "$folder/clipfx.dll" "$4"
 }
 
 linux=$scratch/root/linux-x86_64
 windows=$scratch/root/windows-x86
 fxhost=$linux/bin/fxhost
 
-check "install linux-x86_64" install_framework linux-x86_64
+check "install linux-x86_64" install_framework linux-x86_64 "$native_build"
 check "headers alone linux-x86_64" headers_alone "$linux" g++
-check "install windows-x86" install_framework windows-x86
+check "install windows-x86" install_framework windows-x86 "$windows_x86_build"
 check "headers alone windows-x86" headers_alone "$windows" i686-w64-mingw32-g++-posix
 
 # The installed fxhost checks a DLL through the probe the kit installed beside
@@ -168,7 +175,7 @@ check "headers alone windows-x86" headers_alone "$windows" i686-w64-mingw32-g++-
 # (and the guest, where one is needed) of its test suites serve.
 check_windows_plugin() {
     mkdir -p "$scratch/cache/clipfx"
-    ln -sfn "$repo/build/windows-x86" "$scratch/cache/clipfx/windows-x86"
+    ln -sfn "$windows_x86_build" "$scratch/cache/clipfx/windows-x86"
     XDG_CACHE_HOME=$scratch/cache "$fxhost" check --strict "$1"
 }
 
@@ -177,9 +184,11 @@ check "faulty example fails its ctest" faulty_example_ctest
 example delay
 
 check "clip effect install" install_clip_effect
-check "release windows-x86" release_archive windows-x86 i686-w64-mingw32-objdump i386
-if [[ -f build/windows-x64/CPackConfig.cmake ]]; then
-    check "release windows-x64" release_archive windows-x64 x86_64-w64-mingw32-objdump x86-64
+check "release windows-x86" release_archive windows-x86 "$windows_x86_build" \
+    i686-w64-mingw32-objdump i386
+if [[ -n $windows_x64_build && -f $windows_x64_build/CPackConfig.cmake ]]; then
+    check "release windows-x64" release_archive windows-x64 "$windows_x64_build" \
+        x86_64-w64-mingw32-objdump x86-64
 fi
 
 exit $((failed > 0))

@@ -17,11 +17,22 @@ ROOT = Path(__file__).resolve().parent.parent
 TAIL = 25
 
 
+def build_folder(configure_presets, name):
+    """The build folder of a configure preset: its own binaryDir or the one it inherits."""
+    preset = configure_presets[name]
+    while "binaryDir" not in preset:
+        preset = configure_presets[preset["inherits"]]
+    folder = preset["binaryDir"].replace("${sourceDir}", str(ROOT))
+    return Path(folder.replace("${presetName}", name))
+
+
 def junit_reports():
     """The JUnit file each stage's test preset writes in its build folder, by stage."""
     presets = json.loads((ROOT / "CMakePresets.json").read_text(encoding="utf-8"))
+    configure_presets = {preset["name"]: preset for preset in presets["configurePresets"]}
     return {
-        test["name"]: ROOT / "build" / test["configurePreset"] / test["output"]["outputJUnitFile"]
+        test["name"]: build_folder(configure_presets, test["configurePreset"])
+        / test["output"]["outputJUnitFile"]
         for test in presets["testPresets"]
         if "outputJUnitFile" in test.get("output", {})
     }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <set>
@@ -16,6 +15,7 @@
 
 #include "tests/fxhost/catalognames.h"
 #include "tests/fxhost/checklines.h"
+#include "tests/fxhost/checktableoptions.h"
 #include "tests/fxhost/fxhostrun.h"
 
 namespace {
@@ -27,13 +27,13 @@ std::map<std::string, std::string> checkLines(const std::string& out) {
 }
 
 // The fixtures checked: this build's, or the Windows ones in the build
-// folder FXHOST_WINDOWS_FIXTURES names, checked through the Windows probe.
-// Those are the effect faults alone: the entry fixtures export their names
-// the Linux way.
-const char* windowsFixtures() { return std::getenv("FXHOST_WINDOWS_FIXTURES"); }
+// folder --windows-fixtures names, checked through the Windows probe. Those
+// are the effect faults alone: the entry fixtures export their names the
+// Linux way.
+bool windowsFixtures() { return !checkTableOptions().windowsFixtures.empty(); }
 
 std::string checkedFixture(const std::string& name) {
-    if (windowsFixtures()) return windowsFixtures() + ("/" + name + ".dll");
+    if (windowsFixtures()) return checkTableOptions().windowsFixtures + "/" + name + ".dll";
     return fixturePlugin(name);
 }
 
@@ -217,14 +217,14 @@ const Case kQuirkCases[] = {
 };
 
 // The time limit of each check: long enough for every check on a busy
-// machine under a sanitizer; FXHOST_CHECK_TIMEOUT gives one for a slow
-// runner (the guest emulates the processor). The hanging plug-in's runs wait
-// it out twice, in the check and in its replay, so its limit is short: what
-// the calls before the hang need, there too.
+// machine under a sanitizer; --check-timeout gives one for a slow runner (the
+// guest emulates the processor). The hanging plug-in's runs wait it out
+// twice, in the check and in its replay, so its limit is short: what the
+// calls before the hang need, there too.
 std::string timeLimit(const std::string& fixture) {
-    const char* given = std::getenv("FXHOST_CHECK_TIMEOUT");
+    const std::optional<int> given = checkTableOptions().checkTimeout;
     if (fixture == "fault_hangOnTailSize") return given ? "15" : "5";
-    return given ? given : "30";
+    return given ? std::to_string(*given) : "30";
 }
 
 // The audio calls are watched on Linux alone: elsewhere the realtime safety
@@ -242,13 +242,12 @@ Case asSeenHere(Case c) {
     return c;
 }
 
-// With FXHOST_CHECK_FOCUSED set, each case runs only its own check and those
-// that see the same fault (--only), at the default strictness: for a runner
-// whose every probe process is slow to start (wine, and the guest that
-// emulates the processor), where the clip effect's whole strict run shows
-// that the other checks pass on that target and the native table holds the
-// strict lines.
-bool focused() { return std::getenv("FXHOST_CHECK_FOCUSED") != nullptr; }
+// With --focused, each case runs only its own check and those that see the
+// same fault (fxhost's --only), at the default strictness: for a runner whose
+// every probe process is slow to start (wine, and the guest that emulates the
+// processor), where the clip effect's whole strict run shows that the other
+// checks pass on that target and the native table holds the strict lines.
+bool focused() { return checkTableOptions().focused; }
 
 // The checks the case runs with --only, or none for all of its level.
 std::string focus(const Case& c) {
