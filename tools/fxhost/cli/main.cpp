@@ -18,6 +18,7 @@
 #include "fxhost/cli/info.h"
 #include "fxhost/cli/render.h"
 #include "fxhost/cli/replay.h"
+#include "fxhost/process/signalscope.h"
 #include "fxhost/protocol/protocol.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/scan/scancommand.h"
@@ -77,6 +78,10 @@ std::vector<ParameterSetting> parameterSettings(const std::vector<std::string>& 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The one place that decides what an interrupt, termination or hang-up
+    // does: it ends fxhost, with the probe it runs, unless a command stops
+    // its own children first (scan).
+    const SignalScope signals;
     CLI::App app{
         "fxhost: loads a plug-in library and shows, renders, plots, checks or compares its effect"};
     app.require_subcommand(1);
@@ -306,7 +311,7 @@ int main(int argc, char** argv) {
             checkOptionSet.settle();
             return check(checkPlugin, checkOptions) ? kExitDone : kExitCheckFailed;
         }
-        if (scanCommand.chosen()) return scanCommand.run(probeFolders);
+        if (scanCommand.chosen()) return scanCommand.run(probeFolders, signals);
         if (*replayCommand) return replay(replayOptions) ? kExitCheckFailed : kExitDone;
         if (*compareCommand) {
             if (toleranceOption->count() > 0) {

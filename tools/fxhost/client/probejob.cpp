@@ -1,20 +1,18 @@
 #include "fxhost/client/probejob.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <string_view>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "fxhost/client/childexit.h"
+#include "fxhost/process/childprocess.h"
+#include "fxhost/process/signalscope.h"
 #include "fxhost/trace/tracereader.h"
 #include "host/hosterror.h"
 
@@ -27,8 +25,9 @@ constexpr auto kStartLimit = std::chrono::seconds(1200);
 // How long after its own time limit the probe is stopped from outside, when
 // its watchdog did not end it.
 constexpr auto kGrace = std::chrono::seconds(10);
-// How often the reply of a probe that still runs is read for new lines.
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
+// How often the reply of a probe that still runs is read for new lines; the
+// probe's end is seen at once.
+constexpr auto kReadInterval = std::chrono::milliseconds(20);
 // The longest piece of output a failure quotes.
 constexpr std::size_t kQuoteLength = 160;
 // The most of the plug-in's output that is kept for the reports: its end,
@@ -127,87 +126,12 @@ void take(ProbeOutcome& outcome, const std::vector<probe::Line>& lines,
     }
 }
 
-// The process group of the probe running now: an interrupt that ends fxhost
-// ends it too, as it would a child in fxhost's own group. A global, as the
-// signal handler has no other way to reach it.
-volatile sig_atomic_t runningGroup = 0;
-
-void onInterrupt(int number) {
-    if (runningGroup > 0) kill(-runningGroup, SIGKILL);
-    std::signal(number, SIG_DFL);
-    std::raise(number);
-}
-
-// While one lives, an interrupt, termination or hang-up of fxhost ends the
-// probe's group first; the handlers it replaced come back when it goes.
-class ForwardedInterrupts {
-public:
-    explicit ForwardedInterrupts(pid_t group) {
-        runningGroup = group;
-        struct sigaction forward {};
-        forward.sa_handler = onInterrupt;
-        sigemptyset(&forward.sa_mask);
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-            sigaction(kSignals[i], &forward, &previous[i]);
-        }
-    }
-    ~ForwardedInterrupts() {
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-            sigaction(kSignals[i], &previous[i], nullptr);
-        }
-        runningGroup = 0;
-    }
-    ForwardedInterrupts(const ForwardedInterrupts&) = delete;
-    ForwardedInterrupts& operator=(const ForwardedInterrupts&) = delete;
-
-private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction previous[std::size(kSignals)]{};
-};
-
-// This process's environment, with the runner told how long the command
-// may take (FXHOST_RUNNER_LIMIT, in seconds) where it is limited: the guest
-// keeps a limit of its own on each command, which must not cut a long batch
-// short.
-std::vector<std::string> runnerEnvironment(std::chrono::seconds limit) {
-    const std::string_view named = "FXHOST_RUNNER_LIMIT=";
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable; ++variable) {
-        if (std::string_view(*variable).substr(0, named.size()) != named) {
-            variables.emplace_back(*variable);
-        }
-    }
-    if (limit.count() > 0) {
-        variables.push_back(std::string(named) + std::to_string(limit.count()));
-    }
-    return variables;
-}
-
-// The pointers a program start takes: to each word, then a null pointer.
-std::vector<char*> pointersTo(std::vector<std::string>& words) {
-    std::vector<char*> pointers;
-    for (std::string& word : words) pointers.push_back(word.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// In the forked child: runs the runner with its output to the file. What it
-// needs is made before the fork, so that the child allocates nothing.
-[[noreturn]] void startRunner(char* const* argv, char* const* envp, const char* output) {
-    setpgid(0, 0);
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in >= 0) dup2(in, STDIN_FILENO);
-    if (out >= 0) {
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-    }
-    execvpe(argv[0], argv, envp);
-    const char* parts[] = {"cannot run ", argv[0], ": ", std::strerror(errno), "\n"};
-    for (const char* part : parts) {
-        if (write(STDERR_FILENO, part, std::strlen(part)) < 0) break;
-    }
-    _exit(127);
+// The runner is told how long the command may take (FXHOST_RUNNER_LIMIT, in
+// seconds) where it is limited: the guest keeps a limit of its own on each
+// command, which must not cut a long batch short.
+std::optional<std::string> runnerLimit(std::chrono::seconds limit) {
+    if (limit.count() <= 0) return std::nullopt;
+    return std::to_string(limit.count());
 }
 } // namespace
 
@@ -271,52 +195,49 @@ void ProbeJob::writeRequest(const std::string& name, const std::vector<probe::Li
 void ProbeJob::launch(const std::string& request, const std::string& reply, ProbeOutcome& outcome,
                       const std::function<std::chrono::seconds(bool started)>& limit,
                       const std::function<void(const probe::Line&)>& onLine) const {
-    std::vector<std::string> words = program.runner;
-    words.push_back(program.path);
-    words.push_back(probeFile(request));
-    words.push_back(probeFile(reply));
+    ChildCommand command;
+    command.arguments = program.runner;
+    command.arguments.push_back(program.path);
+    command.arguments.push_back(probeFile(request));
+    command.arguments.push_back(probeFile(reply));
+    command.environment["FXHOST_RUNNER_LIMIT"] = runnerLimit(limit(false));
+    command.output = file("runner");
 
-    std::vector<std::string> environment = runnerEnvironment(limit(false));
-    const std::vector<char*> argv = pointersTo(words);
-    const std::vector<char*> envp = pointersTo(environment);
-    const std::string runnerOutput = file("runner");
-
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) throw HostError(std::string("cannot start the probe: ") + std::strerror(errno));
-    if (child == 0) startRunner(argv.data(), envp.data(), runnerOutput.c_str());
-    setpgid(child, child);
-    std::optional<ForwardedInterrupts> forwarded(std::in_place, child);
-    const ChildExit childExit(child);
+    // An interrupt, termination or hang-up of fxhost ends the probe's group
+    // first: claimed before the probe starts, so that none is missed.
+    const SignalScope* signals = SignalScope::current();
+    std::optional<SignalScope::Claim> claim;
+    if (signals) claim.emplace(*signals);
+    ChildProcess runner(command);
 
     ReplyReader reader(file(reply));
     const auto begun = std::chrono::steady_clock::now();
     auto startedAt = begun;
-    int status = 0;
     for (;;) {
-        const pid_t ended = waitpid(child, &status, WNOHANG);
+        const bool ended = runner.ended();
         const bool wasStarted = outcome.started;
         take(outcome, reader.more(), onLine);
         const auto now = std::chrono::steady_clock::now();
         if (outcome.started && !wasStarted) startedAt = now;
-        if (ended == child) break;
+        if (signals && signals->caught()) {
+            runner.kill();
+            signals->endByCaughtSignal();
+        }
+        if (ended) break;
         const std::chrono::seconds allowed = limit(outcome.started);
-        if (allowed.count() > 0 && now > (outcome.started ? startedAt : begun) + allowed) {
-            kill(-child, SIGKILL);
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
+        const auto until = allowed.count() > 0 ? (outcome.started ? startedAt : begun) + allowed
+                                               : std::chrono::steady_clock::time_point::max();
+        if (now > until) {
+            // Whatever the probe started goes with it.
+            runner.kill();
             outcome.stopped = true;
             break;
         }
-        childExit.wait(kPollInterval);
+        runner.waitUntil(std::min(now + kReadInterval, until), signals);
     }
-    // Whatever the probe started goes with it, also when it finished.
-    kill(-child, SIGKILL);
-    // The group is gone: its number may be given to another from now on.
-    forwarded.reset();
     take(outcome, reader.more(), onLine);
-    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    outcome.signal = runner.signal();
+    if (outcome.signal == 0) outcome.status = runner.status();
     outcome.runnerSaid = lastLine(file("runner"));
 }
 

@@ -29,7 +29,10 @@ void PictureJob::start() {
         words.insert(words.end(), {step == Step::curve ? "curve" : "render", plugin,
                                    step == Step::curve ? points : render});
         try {
-            child = std::make_unique<ChildProcess>(words, output);
+            ChildCommand command;
+            command.arguments = std::move(words);
+            command.output = output;
+            child = std::make_unique<ChildProcess>(command);
             return;
         } catch (const HostError& error) {
             missing() = error.what();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/scan/childprocess.h"
+#include "fxhost/process/childprocess.h"
 #include "fxhost/scan/pictures.h"
 
 class PictureJob {

@@ -17,10 +17,10 @@
 
 #include "fxhost/cli/exitstatus.h"
 #include "fxhost/client/target.h"
+#include "fxhost/process/signalscope.h"
 #include "fxhost/report/timestamp.h"
 #include "fxhost/scan/blocklist.h"
 #include "fxhost/scan/filehash.h"
-#include "fxhost/scan/interruption.h"
 #include "fxhost/scan/knownfaults.h"
 #include "fxhost/scan/libraryfinder.h"
 #include "fxhost/scan/scancache.h"
@@ -94,7 +94,7 @@ public:
     // plug-ins in its place; stops early when interrupted, with the checks
     // running stopped.
     std::vector<ScannedPlugin> run(const std::vector<std::string>& libraries,
-                                   const Interruption& interruption) {
+                                   const SignalScope& interruption) {
         ScanProgress progress(libraries.size(), isatty(STDERR_FILENO) != 0);
         for (std::size_t k = 0; k < libraries.size(); ++k) {
             std::string hash;
@@ -324,7 +324,7 @@ std::string defaultScanCache(const char* cacheHome, const char* home) {
     return (folder / "fxhost" / "scan.json").string();
 }
 
-int scan(const ScanOptions& options) {
+int scan(const ScanOptions& options, const SignalScope& signals) {
     chosenChecks(options.check);
     const std::string cacheFile =
         options.cache.empty() ? defaultScanCache(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))
@@ -349,7 +349,8 @@ int scan(const ScanOptions& options) {
     ScanRun run;
     int signal = 0;
     {
-        const Interruption interruption;
+        // The scan stops its checks itself, and ends with a status.
+        const SignalScope::Claim claim(signals);
         const WorkFolder work;
         Scan scan(options, fxhost.string(), cacheFile, work.path);
         std::printf("scanning %zu libraries at level %s%s, seed %u\n", found.libraries.size(),
@@ -360,10 +361,10 @@ int scan(const ScanOptions& options) {
         run.seed = options.check.settings.seed;
         run.started = std::chrono::system_clock::now();
         const auto start = std::chrono::steady_clock::now();
-        run.plugins = scan.run(found.libraries, interruption);
+        run.plugins = scan.run(found.libraries, signals);
         run.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        signal = interruption.caught();
+        signal = signals.caught();
     }
     // Stopped from outside: the checks that ran are stopped, the work folder
     // is gone and no report is written; the cache holds what was done.

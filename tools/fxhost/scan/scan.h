@@ -10,6 +10,8 @@
 #include "fxhost/cli/check.h"
 #include "fxhost/cli/reportfiles.h"
 
+class SignalScope;
+
 struct ScanOptions {
     // Folders and files; none: VST_PATH's folders, else the usual ones.
     std::vector<std::string> paths;
@@ -47,7 +49,7 @@ struct ScanOptions {
 // not exist; 128 + the signal when an interrupt, termination or hang-up
 // stopped it. Throws UsageError for options that leave no check, HostError
 // when the cache or a report cannot be written.
-int scan(const ScanOptions& options);
+int scan(const ScanOptions& options, const SignalScope& signals);
 
 // The cache file scan uses without --cache: XDG_CACHE_HOME's, else HOME's
 // .cache folder's fxhost/scan.json.

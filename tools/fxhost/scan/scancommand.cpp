@@ -65,9 +65,9 @@ ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
         ->type_name("FILE");
 }
 
-int ScanCommand::run(const std::vector<std::string>& probeFolders) {
+int ScanCommand::run(const std::vector<std::string>& probeFolders, const SignalScope& signals) {
     checks->settle();
     options.seedGiven = checks->seedGiven();
     options.check.probeFolders = probeFolders;
-    return scan(options);
+    return scan(options, signals);
 }

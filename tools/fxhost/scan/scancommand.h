@@ -19,9 +19,10 @@ public:
 
     // Whether the command line chose scan.
     bool chosen() const;
-    // Runs it with the probe folders given before the command; answers
-    // fxhost's exit status, throws as scan() does.
-    int run(const std::vector<std::string>& probeFolders);
+    // Runs it with the probe folders given before the command, stopping
+    // at a signal the scope catches; answers fxhost's exit status, throws
+    // as scan() does.
+    int run(const std::vector<std::string>& probeFolders, const SignalScope& signals);
 
 private:
     CLI::App* command;

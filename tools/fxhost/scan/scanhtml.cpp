@@ -76,7 +76,7 @@ std::string lower(const char* text) {
     return result;
 }
 
-std::string orDash(const std::string& text) { return text.empty() ? "-" : htmlText(text); }
+std::string htmlOrDash(const std::string& text) { return text.empty() ? "-" : htmlText(text); }
 
 // The smallest of 1, 2 and 5 times a power of ten that is at least value,
 // so that a quiet curve fills its chart; 1 for none, and at most 1000.
@@ -150,11 +150,11 @@ void row(std::ostream& out, const ScannedPlugin& plugin) {
     const std::string verdict = shownVerdict(plugin);
     out << "<tbody class='plugin " << lower(verdictText(plugin.verdict)) << "' data-verdict='"
         << lower(verdictText(plugin.verdict)) << "'>\n<tr class='row'><td class='library'>"
-        << htmlText(plugin.path) << "</td><td class='effect'>" << orDash(plugin.effect)
-        << "</td><td class='vendor'>" << orDash(plugin.vendor) << "</td><td class='target'>"
-        << orDash(plugin.target) << "</td><td class='verdict'>" << verdict
+        << htmlText(plugin.path) << "</td><td class='effect'>" << htmlOrDash(plugin.effect)
+        << "</td><td class='vendor'>" << htmlOrDash(plugin.vendor) << "</td><td class='target'>"
+        << htmlOrDash(plugin.target) << "</td><td class='verdict'>" << verdict
         << "</td><td class='seconds'>" << secondsText(plugin) << "</td><td class='note'>"
-        << orDash(plugin.note) << "</td></tr>\n";
+        << htmlOrDash(plugin.note) << "</td></tr>\n";
     if (!plugin.checks.empty() || plugin.pictures) {
         out << "<tr class='more'><td colspan='7'>\n";
         if (plugin.pictures) pictures(out, *plugin.pictures);

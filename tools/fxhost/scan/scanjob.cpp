@@ -91,7 +91,10 @@ ScanJob::ScanJob(const ScanJobSetup& setup, std::string library, std::string tar
     std::vector<std::string> words = setup.fxhost;
     words.insert(words.end(), {"check", absolutePath(path), "--json", report});
     words.insert(words.end(), setup.checkOptions.begin(), setup.checkOptions.end());
-    child = std::make_unique<ChildProcess>(words, output);
+    ChildCommand command;
+    command.arguments = std::move(words);
+    command.output = output;
+    child = std::make_unique<ChildProcess>(command);
 }
 
 ScanJob::ScanJob(const ScanJobSetup& setup, ScannedPlugin known, std::size_t number)

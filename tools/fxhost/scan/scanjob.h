@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fxhost/client/loadfailure.h"
-#include "fxhost/scan/childprocess.h"
+#include "fxhost/process/childprocess.h"
 #include "fxhost/scan/picturejob.h"
 #include "fxhost/scan/scannedplugin.h"
 
