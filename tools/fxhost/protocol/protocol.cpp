@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fxhost/protocol/keys.h"
+
 namespace probe {
 namespace {
 // The whole text read by from_chars in that base, or ProtocolError naming
@@ -109,7 +111,7 @@ std::vector<Line> parseLines(const std::string& text) {
     return lines;
 }
 
-std::string greeting() { return lineText(kName, {std::to_string(kVersion)}); }
+std::string greeting() { return lineText(keys::kName, {std::to_string(kVersion)}); }
 
 std::string hexOfBytes(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -148,6 +150,15 @@ long long wholeNumber(const std::string& text) {
     return parsed<long long>(text, 10, "a whole number");
 }
 
+long long wholeNumber(const std::string& text, long long least, long long most) {
+    const long long value = wholeNumber(text);
+    if (value < least || value > most) {
+        throw ProtocolError("expected a whole number from " + std::to_string(least) + " to " +
+                            std::to_string(most) + ", not " + text);
+    }
+    return value;
+}
+
 double realNumber(const std::string& text) {
     // strtod, as from_chars for floating point is not in every standard
     // library the probes are built with.
@@ -157,14 +168,6 @@ double realNumber(const std::string& text) {
         throw ProtocolError("expected a number, not \"" + escaped(text) + "\"");
     }
     return value;
-}
-
-bool replayShowable(const std::vector<Line>& lines) {
-    for (const Line& line : lines) {
-        if (line.name == kResult) return line.value(0) == "fail" && line.value(2) == kLeft;
-        if (line.name == kError) return false;
-    }
-    return true;
 }
 
 } // namespace probe
