@@ -59,12 +59,14 @@ std::string escaped(const std::string& word) {
 std::string unescaped(const std::string& word) {
     std::string text;
     for (std::size_t k = 0; k < word.size(); ++k) {
-        if (word[k] != '\\' || k + 1 == word.size()) {
+        if (word[k] != '\\') {
             text += word[k];
             continue;
         }
-        const char kind = word[++k];
-        if (kind == 's') {
+        const char kind = k + 1 < word.size() ? word[++k] : '\0';
+        if (kind == '\\') {
+            text += '\\';
+        } else if (kind == 's') {
             text += ' ';
         } else if (kind == 'n') {
             text += '\n';
@@ -74,7 +76,7 @@ std::string unescaped(const std::string& word) {
             text += byteOfHex(word.substr(k + 1, 2));
             k += 2;
         } else {
-            text += kind;
+            throw ProtocolError("no escape: \"" + escaped(word) + "\"");
         }
     }
     return text;

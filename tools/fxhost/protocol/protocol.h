@@ -72,7 +72,8 @@ struct Line {
 };
 
 // The word with backslash, space, line breaks and bytes that are not
-// printable written as \\, \s, \n, \r and \xNN.
+// printable written as \\, \s, \n, \r and \xNN; and back, where a backslash
+// that begins none of these throws ProtocolError.
 std::string escaped(const std::string& word);
 std::string unescaped(const std::string& word);
 
