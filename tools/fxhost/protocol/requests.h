@@ -13,6 +13,7 @@
 #include "fxhost/protocol/blocksizes.h"
 #include "fxhost/protocol/checksettings.h"
 #include "fxhost/protocol/parametersetting.h"
+#include "fxhost/protocol/protocol.h"
 
 namespace probe {
 
