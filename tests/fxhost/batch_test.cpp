@@ -14,7 +14,7 @@ namespace {
 struct BatchCase {
     const char* fixture; // none: the clip effect
     const char* check;
-    const char* level;
+    CheckLevel level;
     Level verdict;
     // What the verdict's detail says of the replay.
     const char* replayed;
@@ -24,13 +24,13 @@ struct BatchCase {
 // again, a crash only fxhost's guard pattern provokes, which it does not
 // show, and a pass, which is not replayed.
 const BatchCase kCases[] = {
-    {"fault_crashOnVendorSpecific", "opcodes", "host", Level::fail,
+    {"fault_crashOnVendorSpecific", "opcodes", CheckLevel::host, Level::fail,
      "a plain replay of its calls showed it: crashed: Aborted"},
-    {"fault_nanOnSilence", "processing", "host", Level::fail,
+    {"fault_nanOnSilence", "processing", CheckLevel::host, Level::fail,
      "a plain replay of its calls showed it: "},
-    {"fault_crashOnGuardPattern", "processing", "host", Level::warn,
+    {"fault_crashOnGuardPattern", "processing", CheckLevel::host, Level::warn,
      "a plain replay of the same calls did not show it"},
-    {nullptr, "processing", "host", Level::pass, ""},
+    {nullptr, "processing", CheckLevel::host, Level::pass, ""},
 };
 
 std::vector<CheckResult> checked(const std::string& plugin, const BatchCase& c, bool slowStart) {
@@ -41,12 +41,13 @@ std::vector<CheckResult> checked(const std::string& plugin, const BatchCase& c, 
     program.slowStart = slowStart;
     const PluginProbe probe(plugin, program);
     std::vector<CheckResult> results;
-    probe.checks({c.check, "texts"},
-                 {{probe::kLevel, {c.level}}, {probe::kStrict, {"0"}}, {probe::kSeed, {"1"}}}, 10,
-                 [&](std::size_t, const CheckResult& result) {
-                     results.push_back(result);
-                     return true;
-                 });
+    CheckSettings settings;
+    settings.level = c.level;
+    settings.seed = 1;
+    probe.checks({c.check, "texts"}, settings, 10, [&](std::size_t, const CheckResult& result) {
+        results.push_back(result);
+        return true;
+    });
     return results;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "fxhost/protocol/protocol.h"
+#include "fxhost/protocol/replies.h"
 
 namespace {
 TEST(ProtocolTest, LinesCarryEveryTextExactly) {
@@ -21,8 +22,7 @@ TEST(ProtocolTest, LinesCarryEveryTextExactly) {
     for (const auto& values : cases) text += probe::lineText("text", values);
     const std::vector<probe::Line> lines = probe::parseLines(text + "unfinished");
     ASSERT_EQ(lines.size(), cases.size() + 1);
-    EXPECT_EQ(lines[0].name, probe::kName);
-    EXPECT_EQ(lines[0].value(), std::to_string(probe::kVersion));
+    EXPECT_TRUE(probe::decodeReplyLine(lines[0]) == probe::ReplyLine(probe::Greeting{}));
     for (std::size_t k = 0; k < cases.size(); ++k) {
         EXPECT_EQ(lines[k + 1].name, "text");
         EXPECT_EQ(lines[k + 1].values, cases[k]) << k;
@@ -63,6 +63,8 @@ TEST(ProtocolTest, NumbersAreReadWholeOrThrowProtocolError) {
             EXPECT_THROW(reader.read(text), probe::ProtocolError) << '"' << text << '"';
         }
     }
-    EXPECT_THROW(probe::unescaped("\\xZZ"), probe::ProtocolError);
+    for (const char* word : {"\\xZZ", "\\x4", "\\q", "ends\\"}) {
+        EXPECT_THROW(probe::unescaped(word), probe::ProtocolError) << word;
+    }
 }
 } // namespace

@@ -111,12 +111,6 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     const PluginProbe probe(plugin, options.probeFolders, options.timeoutSeconds);
     std::vector<std::string> names;
     for (const CatalogCheck* named : chosen) names.emplace_back(named->name);
-    const std::vector<probe::Line> fields{
-        {probe::kLevel, {levelName(options.settings.level)}},
-        {probe::kStrict, {options.settings.strict ? "1" : "0"}},
-        {probe::kSeed, {std::to_string(options.settings.seed)}},
-        {probe::kSampleRates, numberWords(options.settings.sampleRates)},
-        {probe::kBlockSizes, numberWords(options.settings.blockSizes)}};
 
     Report report;
     report.command = "check";
@@ -132,7 +126,7 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     bool heading = false;
     bool recordUsable = true;
     probe.checks(
-        names, fields, options.timeoutSeconds,
+        names, options.settings, options.timeoutSeconds,
         [&](std::size_t index, const CheckResult& result) {
             if (!heading) {
                 std::printf("checking %s at level %s%s, seed %u\n", plugin.c_str(),

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <variant>
 
 #include "fxhost/client/loadfailure.h"
 #include "fxhost/client/pluginaddress.h"
@@ -31,25 +32,20 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-ParameterInfo parameterOf(const probe::Line& line) {
-    return {probe::floatOfBits(line.value(1)), line.value(2), line.value(3), line.value(4)};
+ParameterInfo parameterOf(const probe::Parameter& line) {
+    return {line.value, line.name, line.label, line.display};
 }
 
-// The request's fields for this plug-in: the command and the library as the
-// probe names it.
-std::vector<probe::Line> request(const ProbeJob& job, const char* command,
-                                 const std::string& plugin) {
+// The plug-in as the probe names it.
+probe::PluginRef pluginRef(const ProbeJob& job, const std::string& plugin) {
     const PluginAddress address = pluginAddress(plugin);
-    std::vector<probe::Line> lines = {{probe::kCommand, {command}},
-                                      {probe::kPlugin, {job.probePath(address.file)}}};
-    if (address.shellId != 0) lines.push_back({probe::kShell, {std::to_string(address.shellId)}});
-    return lines;
+    return {job.probePath(address.file), address.shellId};
 }
 
-// Whether the reply holds a line of that name.
-bool says(const ProbeOutcome& outcome, const char* name) {
-    for (const probe::Line& line : outcome.lines) {
-        if (line.name == name) return true;
+// Whether the reply holds a line of that kind.
+template <typename Kind> bool says(const ProbeOutcome& outcome) {
+    for (const probe::ReplyLine& line : outcome.lines) {
+        if (std::holds_alternative<Kind>(line)) return true;
     }
     return false;
 }
@@ -57,18 +53,19 @@ bool says(const ProbeOutcome& outcome, const char* name) {
 // Answers the lines of a probe run; throws when the probe did not end with
 // "done": PluginLoadError when it found no plug-in, UsageError when
 // the request asked for what the plug-in has not, HostError otherwise.
-const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,
-                                                 const std::string& plugin,
-                                                 unsigned timeoutSeconds) {
+const std::vector<probe::ReplyLine>& completedOutcome(const ProbeJob& job,
+                                                      const ProbeOutcome& outcome,
+                                                      const std::string& plugin,
+                                                      unsigned timeoutSeconds) {
     const std::string seen = job.probePath(pluginAddress(plugin).file);
-    if (outcome.ending == probe::kDone) return outcome.lines;
-    if (outcome.ending == probe::kError && says(outcome, probe::kUnloadable)) {
+    if (outcome.ending == ProbeEnding::done) return outcome.lines;
+    if (outcome.ending == ProbeEnding::error && says<probe::Unloadable>(outcome)) {
         throw PluginLoadError(replaced(outcome.endingValue, seen, plugin));
     }
-    if (outcome.ending == probe::kError && says(outcome, probe::kUnusable)) {
+    if (outcome.ending == ProbeEnding::error && says<probe::UnusableRequest>(outcome)) {
         throw UsageError(replaced(outcome.endingValue, seen, plugin));
     }
-    if (outcome.ending == probe::kError) {
+    if (outcome.ending == ProbeEnding::error) {
         throw HostError(replaced(outcome.endingValue, seen, plugin));
     }
     throw HostError(plugin + ": " + replaced(outcome.failure(timeoutSeconds), seen, plugin));
@@ -78,9 +75,9 @@ const std::vector<probe::Line>& completedOutcome(const ProbeJob& job, const Prob
 // while it loaded the plug-in.
 void requireNoLoadFailure(const ProbeJob& job, const ProbeOutcome& outcome,
                           const std::string& plugin, unsigned loadTimeout) {
-    const bool ended = outcome.ending == probe::kDone || outcome.ending == probe::kError;
+    const bool ended = outcome.ending == ProbeEnding::done || outcome.ending == ProbeEnding::error;
     if (!outcome.started || ended) return;
-    const std::string why = outcome.ending == probe::kTimedOut || outcome.stopped
+    const std::string why = outcome.ending == ProbeEnding::timedOut || outcome.stopped
                                 ? loadHangReason(loadTimeout)
                                 : replaced(outcome.failure(loadTimeout),
                                            job.probePath(pluginAddress(plugin).file), plugin);
@@ -106,9 +103,10 @@ void requireLoaded(const ProbeJob& job, const ProbeOutcome& outcome, const std::
 // The lines of an info or render run, which says "loaded" once the plug-in is
 // loaded and open: a probe that crashed or was stopped before that could not
 // load the plug-in. Throws as completedOutcome does otherwise.
-const std::vector<probe::Line>& loadedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,
-                                              const std::string& plugin, unsigned loadTimeout) {
-    if (!says(outcome, probe::kLoaded)) requireNoLoadFailure(job, outcome, plugin, loadTimeout);
+const std::vector<probe::ReplyLine>& loadedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,
+                                                   const std::string& plugin,
+                                                   unsigned loadTimeout) {
+    if (!says<probe::Loaded>(outcome)) requireNoLoadFailure(job, outcome, plugin, loadTimeout);
     return completedOutcome(job, outcome, plugin, 0);
 }
 
@@ -121,14 +119,9 @@ std::string traceName(const std::string& check) {
     return name + ".trace";
 }
 
-std::vector<probe::Line> checkRequest(const ProbeJob& job, const std::string& plugin,
-                                      const std::string& name,
-                                      const std::vector<probe::Line>& fields) {
-    std::vector<probe::Line> all = request(job, "check", plugin);
-    all.push_back({probe::kCheck, {name}});
-    all.push_back({probe::kTrace, {job.probeFile(traceName(name))}});
-    all.insert(all.end(), fields.begin(), fields.end());
-    return all;
+probe::CheckRequest checkRequest(const ProbeJob& job, const std::string& plugin,
+                                 const std::string& name, const CheckSettings& settings) {
+    return {pluginRef(job, plugin), name, job.probeFile(traceName(name)), settings};
 }
 
 // The check's result, or its failure when the probe gave none.
@@ -136,20 +129,17 @@ CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const 
                         unsigned timeoutSeconds) {
     const std::string seen = job.probePath(pluginAddress(plugin).file);
     std::optional<double> seconds;
-    for (const probe::Line& line : outcome.lines) {
-        if (line.name == probe::kSeconds) seconds = probe::realNumber(line.value());
-        if (line.name != probe::kResult) continue;
-        const Level level = line.value(0) == "pass"   ? Level::pass
-                            : line.value(0) == "warn" ? Level::warn
-                                                      : Level::fail;
-        return {level,
-                replaced(line.value(1), seen, plugin),
-                outcome.output,
-                seconds,
-                {},
-                level == Level::fail && line.value(2) == probe::kLeft};
+    for (const probe::ReplyLine& line : outcome.lines) {
+        if (const auto* ran = std::get_if<probe::Seconds>(&line)) seconds = ran->seconds;
+        const auto* result = std::get_if<probe::Result>(&line);
+        if (!result) continue;
+        const Level level = result->verdict == probe::Verdict::pass   ? Level::pass
+                            : result->verdict == probe::Verdict::warn ? Level::warn
+                                                                      : Level::fail;
+        return {level, replaced(result->detail, seen, plugin), outcome.output, seconds,
+                {},    level == Level::fail && result->left};
     }
-    if (outcome.ending == probe::kError) {
+    if (outcome.ending == ProbeEnding::error) {
         return {Level::fail, replaced(outcome.endingValue, seen, plugin), outcome.output};
     }
     // A crash or a hang.
@@ -178,11 +168,9 @@ CheckResult withTrace(CheckResult result, const ProbeJob& job, const std::string
 }
 
 // The request that replays the trace at tracePath, as the probe names it.
-std::vector<probe::Line> replayRequest(const ProbeJob& job, const std::string& plugin,
-                                       const std::string& tracePath) {
-    std::vector<probe::Line> fields = request(job, "replay", plugin);
-    fields.push_back({probe::kTrace, {tracePath}});
-    return fields;
+probe::ReplayRequest replayRequest(const ProbeJob& job, const std::string& plugin,
+                                   const std::string& tracePath) {
+    return {pluginRef(job, plugin), tracePath};
 }
 
 // What a replay showed; throws as completedOutcome does where it ended with
@@ -190,29 +178,26 @@ std::vector<probe::Line> replayRequest(const ProbeJob& job, const std::string& p
 ReplayResult replayResult(const ProbeJob& job, const ProbeOutcome& outcome,
                           const std::string& plugin, unsigned timeoutSeconds) {
     ReplayResult result;
-    const bool ended = outcome.ending == probe::kDone || outcome.ending == probe::kError;
-    const std::vector<probe::Line>& lines =
+    const bool ended = outcome.ending == ProbeEnding::done || outcome.ending == ProbeEnding::error;
+    const std::vector<probe::ReplyLine>& lines =
         ended ? completedOutcome(job, outcome, plugin, timeoutSeconds) : outcome.lines;
-    for (const probe::Line& line : lines) {
-        if (line.name == probe::kFault) result.faults.push_back({line.value(0), line.value(1)});
-        if (line.name == probe::kGave) result.texts.push_back({line.value(0), line.value(1)});
+    for (const probe::ReplyLine& line : lines) {
+        if (const auto* fault = std::get_if<probe::Fault>(&line)) {
+            result.faults.push_back({fault->where, fault->what});
+        }
+        if (const auto* gave = std::get_if<probe::Gave>(&line)) {
+            result.texts.push_back({gave->where, gave->text});
+        }
     }
     if (!ended) result.ending = outcome.failure(timeoutSeconds);
     return result;
 }
 
-void addSettings(std::vector<probe::Line>& fields, const std::vector<ParameterSetting>& settings) {
-    for (const ParameterSetting& setting : settings) {
-        fields.push_back(
-            {probe::kParam,
-             {std::to_string(setting.index), probe::floatBits(setting.value), setting.text}});
-    }
-}
 // The render's input written to the job's file of that name, and the request
 // that renders it into the file of the output's name.
-std::vector<probe::Line> renderFields(const ProbeJob& job, const std::string& plugin,
-                                      unsigned loadTimeout, const RenderRequest& renderRequest,
-                                      const std::string& input, const std::string& output) {
+probe::RenderRequest renderFields(const ProbeJob& job, const std::string& plugin,
+                                  unsigned loadTimeout, const RenderRequest& renderRequest,
+                                  const std::string& input, const std::string& output) {
     {
         const File file(std::fopen(job.file(input).c_str(), "wb"));
         if (!file ||
@@ -222,27 +207,20 @@ std::vector<probe::Line> renderFields(const ProbeJob& job, const std::string& pl
             throw HostError("cannot write " + job.file(input));
         }
     }
-    std::vector<probe::Line> fields = request(job, "render", plugin);
-    fields.push_back({probe::kInput, {job.probeFile(input)}});
-    fields.push_back({probe::kInputName, {renderRequest.inputName}});
-    fields.push_back({probe::kChannels, {std::to_string(renderRequest.channels)}});
-    fields.push_back({probe::kOutput, {job.probeFile(output)}});
-    fields.push_back({probe::kSampleRate, {std::to_string(renderRequest.sampleRate)}});
-    const BlockSizes& sizes = renderRequest.blockSizes;
-    fields.push_back(
-        {probe::kBlock,
-         {std::to_string(sizes.min), std::to_string(sizes.max), std::to_string(sizes.seed)}});
-    addSettings(fields, renderRequest.settings);
-    for (const AutomationEntry& entry : renderRequest.automation) {
-        fields.push_back(
-            {probe::kAutomation,
-             {std::to_string(entry.line), entry.parameter, std::to_string(entry.point.frame),
-              probe::floatBits(entry.point.value), shapeName(entry.point.shape)}});
-    }
-    fields.push_back({probe::kSplitBlocks, {renderRequest.splitBlocks ? "1" : "0"}});
-    fields.push_back({probe::kTailMax, {std::to_string(renderRequest.tailMax)}});
-    fields.push_back({probe::kCompensate, {renderRequest.compensate ? "1" : "0"}});
-    fields.push_back({probe::kLoadTimeout, {std::to_string(loadTimeout)}});
+    probe::RenderRequest fields;
+    fields.plugin = pluginRef(job, plugin);
+    fields.input = job.probeFile(input);
+    fields.inputName = renderRequest.inputName;
+    fields.channels = renderRequest.channels;
+    fields.output = job.probeFile(output);
+    fields.sampleRate = renderRequest.sampleRate;
+    fields.blockSizes = renderRequest.blockSizes;
+    fields.settings = renderRequest.settings;
+    fields.automation = renderRequest.automation;
+    fields.splitBlocks = renderRequest.splitBlocks;
+    fields.tailMax = renderRequest.tailMax;
+    fields.compensate = renderRequest.compensate;
+    fields.loadTimeoutSeconds = loadTimeout;
     return fields;
 }
 
@@ -251,20 +229,24 @@ RenderResult renderResult(const ProbeJob& job, const ProbeOutcome& outcome,
                           const std::string& plugin, unsigned loadTimeout,
                           const std::string& output) {
     RenderResult result;
-    for (const probe::Line& line : loadedOutcome(job, outcome, plugin, loadTimeout)) {
-        if (line.name == probe::kText && line.value(0) == "effect-name") {
-            result.effectName = line.value(1);
+    for (const probe::ReplyLine& line : loadedOutcome(job, outcome, plugin, loadTimeout)) {
+        if (const auto* text = std::get_if<probe::TextField>(&line)) {
+            if (text->name == "effect-name") result.effectName = text->text;
         }
-        if (line.name == probe::kParameter) result.parameters.push_back(parameterOf(line));
-        if (line.name == probe::kLatency) result.latency = probe::wholeNumber(line.value());
-        if (line.name == probe::kTail) {
-            result.tailFrames = probe::wholeNumber(line.value(0));
-            result.reportedTail = probe::wholeNumber(line.value(1));
+        if (const auto* parameter = std::get_if<probe::Parameter>(&line)) {
+            result.parameters.push_back(parameterOf(*parameter));
         }
-        if (line.name == probe::kRendered) {
-            result.frames = probe::wholeNumber(line.value(0));
-            result.outputs = static_cast<int>(probe::wholeNumber(line.value(1)));
-            result.seconds = probe::realNumber(line.value(2));
+        if (const auto* latency = std::get_if<probe::Latency>(&line)) {
+            result.latency = latency->frames;
+        }
+        if (const auto* tail = std::get_if<probe::Tail>(&line)) {
+            result.tailFrames = tail->frames;
+            result.reportedTail = tail->reported;
+        }
+        if (const auto* rendered = std::get_if<probe::Rendered>(&line)) {
+            result.frames = rendered->frames;
+            result.outputs = rendered->outputs;
+            result.seconds = rendered->seconds;
         }
     }
     const File file(std::fopen(job.file(output).c_str(), "rb"));
@@ -276,6 +258,26 @@ RenderResult renderResult(const ProbeJob& job, const ProbeOutcome& outcome,
     return result;
 }
 
+// What an info run answers, gathered line by line.
+struct InfoCollector {
+    void operator()(const probe::RecordField& line) { info.record[line.name] = line.value; }
+    void operator()(const probe::NumberField& line) { info.numbers[line.name] = line.value; }
+    void operator()(const probe::TextField& line) { info.texts[line.name] = line.text; }
+    void operator()(const probe::Parameter& line) { info.parameters.push_back(parameterOf(line)); }
+    void operator()(const probe::Display& line) {
+        info.displays.push_back({line.index, line.value, line.display, line.label});
+    }
+    void operator()(const probe::Program& line) {
+        info.programs.push_back({line.answer, line.name});
+    }
+    void operator()(const probe::Chunk& line) { info.chunks[line.kind] = line.bytes; }
+    void operator()(const probe::ShellPlugin& line) {
+        info.shellPlugins.push_back({line.id, line.name});
+    }
+    template <typename Other> void operator()(const Other&) {}
+
+    PluginInfo info;
+};
 } // namespace
 
 long long PluginInfo::field(const std::string& name) const {
@@ -294,7 +296,7 @@ PluginProbe::PluginProbe(std::string plugin, ProbeProgram program, unsigned load
 
 void PluginProbe::load(unsigned timeoutSeconds) const {
     const ProbeJob job(program);
-    requireLoaded(job, job.run(request(job, "load", plugin), timeoutSeconds), plugin,
+    requireLoaded(job, job.run(probe::LoadRequest{pluginRef(job, plugin)}, timeoutSeconds), plugin,
                   timeoutSeconds);
 }
 
@@ -306,47 +308,25 @@ PluginInfo PluginProbe::info(int grid) const {
 
 PluginInfo PluginProbe::info(const InfoRequest& infoRequest) const {
     const ProbeJob job(program);
-    std::vector<probe::Line> fields = request(job, "info", plugin);
-    fields.push_back({probe::kGrid, {std::to_string(infoRequest.grid)}});
-    if (infoRequest.chunk) {
-        fields.push_back({probe::kRestore,
-                          {infoRequest.chunk->kind, probe::hexOfBytes(infoRequest.chunk->bytes)}});
-    }
-    addSettings(fields, infoRequest.settings);
-    fields.push_back({probe::kLoadTimeout, {std::to_string(loadTimeout)}});
-    PluginInfo info;
+    probe::InfoRequest fields;
+    fields.plugin = pluginRef(job, plugin);
+    fields.grid = infoRequest.grid;
+    if (infoRequest.chunk) fields.restore.push_back(*infoRequest.chunk);
+    fields.settings = infoRequest.settings;
+    fields.loadTimeoutSeconds = loadTimeout;
     const ProbeOutcome outcome = job.run(fields, infoRequest.timeoutSeconds);
-    for (const probe::Line& line : loadedOutcome(job, outcome, plugin, loadTimeout)) {
-        if (line.name == probe::kRecord)
-            info.record[line.value(0)] = probe::wholeNumber(line.value(1));
-        if (line.name == probe::kNumber)
-            info.numbers[line.value(0)] = probe::wholeNumber(line.value(1));
-        if (line.name == probe::kText) info.texts[line.value(0)] = line.value(1);
-        if (line.name == probe::kParameter) info.parameters.push_back(parameterOf(line));
-        if (line.name == probe::kDisplay) {
-            info.displays.push_back({static_cast<int>(probe::wholeNumber(line.value(0))),
-                                     probe::floatOfBits(line.value(1)), line.value(2),
-                                     line.value(3)});
-        }
-        if (line.name == probe::kProgram) {
-            info.programs.push_back({probe::wholeNumber(line.value(1)), line.value(2)});
-        }
-        if (line.name == probe::kChunk) {
-            info.chunks[line.value(0)] = probe::bytesOfHex(line.value(1));
-        }
-        if (line.name == probe::kShellPlugin) {
-            info.shellPlugins.push_back({probe::wholeNumber(line.value(0)), line.value(1)});
-        }
+    InfoCollector info;
+    for (const probe::ReplyLine& line : loadedOutcome(job, outcome, plugin, loadTimeout)) {
+        std::visit(info, line);
     }
-    return info;
+    return info.info;
 }
 
 RenderResult PluginProbe::render(const RenderRequest& renderRequest) const {
     const ProbeJob job(program);
-    const auto progress = [&](const probe::Line& line) {
-        if (line.name == probe::kProgress && renderRequest.progress) {
-            renderRequest.progress(probe::wholeNumber(line.value()));
-        }
+    const auto progress = [&](const probe::ReplyLine& line) {
+        const auto* done = std::get_if<probe::Progress>(&line);
+        if (done && renderRequest.progress) renderRequest.progress(done->frames);
     };
     const ProbeOutcome outcome = job.run(
         renderFields(job, plugin, loadTimeout, renderRequest, "input", "output"), 0, progress);
@@ -384,10 +364,10 @@ std::vector<RenderAttempt> PluginProbe::renders(const std::vector<RenderRequest>
     return attempts;
 }
 
-CheckResult PluginProbe::check(const std::string& name, const std::vector<probe::Line>& fields,
+CheckResult PluginProbe::check(const std::string& name, const CheckSettings& settings,
                                unsigned timeoutSeconds, const std::string& traceFolder) const {
     const ProbeJob job(program);
-    const ProbeOutcome outcome = job.run(checkRequest(job, plugin, name, fields), timeoutSeconds);
+    const ProbeOutcome outcome = job.run(checkRequest(job, plugin, name, settings), timeoutSeconds);
     return withTrace(checkResult(job, outcome, plugin, timeoutSeconds), job, name, traceFolder);
 }
 
@@ -399,8 +379,8 @@ ReplayResult PluginProbe::replay(const std::string& tracePath, unsigned timeoutS
                         timeoutSeconds);
 }
 
-void PluginProbe::checks(const std::vector<std::string>& names,
-                         const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
+void PluginProbe::checks(const std::vector<std::string>& names, const CheckSettings& settings,
+                         unsigned timeoutSeconds,
                          const std::function<bool(std::size_t index, const CheckResult&)>& report,
                          const std::string& traceFolder) const {
     // Without a folder for them, the traces of failed checks are kept in a
@@ -412,7 +392,7 @@ void PluginProbe::checks(const std::vector<std::string>& names,
     if (!program.slowStart || names.empty()) {
         load(timeoutSeconds);
         for (std::size_t k = 0; k < names.size(); ++k) {
-            CheckResult result = check(names[k], fields, timeoutSeconds, kept);
+            CheckResult result = check(names[k], settings, timeoutSeconds, kept);
             const std::string trace = result.trace;
             int needed = -1;
             result = judgedByReplay(std::move(result), [&](int run) -> std::optional<ReplayResult> {
@@ -429,12 +409,12 @@ void PluginProbe::checks(const std::vector<std::string>& names,
     const ProbeJob job(program);
     std::vector<BatchRequest> requests;
     for (const std::string& name : names) {
-        requests.push_back({checkRequest(job, plugin, name, fields),
+        requests.push_back({checkRequest(job, plugin, name, settings),
                             replayRequest(job, plugin, job.probeFile(traceName(name)))});
     }
-    requests.front().fields.push_back({probe::kLoadFirst, {"1"}});
+    std::get<probe::CheckRequest>(requests.front().command).loadFirst = true;
     const std::vector<BatchOutcome> outcomes = job.runEach(requests, timeoutSeconds);
-    if (!says(outcomes.front().outcome, probe::kLoaded)) {
+    if (!says<probe::Loaded>(outcomes.front().outcome)) {
         requireLoaded(job, outcomes.front().outcome, plugin, timeoutSeconds);
     }
     for (std::size_t k = 0; k < names.size(); ++k) {

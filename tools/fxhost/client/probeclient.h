@@ -26,8 +26,10 @@
 #include "fxhost/client/runner.h"
 #include "fxhost/protocol/automation.h"
 #include "fxhost/protocol/blocksizes.h"
+#include "fxhost/protocol/checksettings.h"
 #include "fxhost/protocol/parametersetting.h"
 #include "fxhost/protocol/protocol.h"
+#include "fxhost/protocol/requests.h"
 
 struct ParameterInfo {
     float value;
@@ -71,11 +73,7 @@ struct PluginInfo {
     long long field(const std::string& name) const;
 };
 
-// A bank or program chunk, as effGetChunk gives it and effSetChunk takes it.
-struct StateChunk {
-    std::string kind; // "bank" or "program"
-    std::string bytes;
-};
+using probe::StateChunk;
 
 struct InfoRequest {
     // With grid >= 2, every parameter's display and label at grid values
@@ -187,12 +185,12 @@ public:
     // Each request rendered in a probe process of its own, in order; where
     // the runner is slow to start (the guest), all in one start of it.
     std::vector<RenderAttempt> renders(const std::vector<RenderRequest>& requests) const;
-    // Runs the check of that name; fields carry its options (level, strict).
+    // Runs the check of that name with the settings.
     // Never throws for what the plug-in does: a crash or a hang fails the
     // check. The probe traces the check's calls, and the trace of a check
     // that fails is kept in traceFolder as NAME.trace (the name's spaces as
     // dashes).
-    CheckResult check(const std::string& name, const std::vector<probe::Line>& fields,
+    CheckResult check(const std::string& name, const CheckSettings& settings,
                       unsigned timeoutSeconds, const std::string& traceFolder) const;
     // Loads the library, then runs the checks of those names, each in a probe
     // process of its own, and hands each result to report as it comes, in
@@ -204,7 +202,7 @@ public:
     // trace of a failed check is kept in traceFolder, or where that is empty
     // in a folder of the probe's that lives until this returns. Throws
     // PluginLoadError when the library cannot be loaded.
-    void checks(const std::vector<std::string>& names, const std::vector<probe::Line>& fields,
+    void checks(const std::vector<std::string>& names, const CheckSettings& settings,
                 unsigned timeoutSeconds,
                 const std::function<bool(std::size_t index, const CheckResult&)>& report,
                 const std::string& traceFolder = {}) const;

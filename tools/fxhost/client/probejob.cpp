@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <variant>
 
 #include "fxhost/process/childprocess.h"
 #include "fxhost/process/signalscope.h"
@@ -70,17 +71,31 @@ std::string lastLine(const std::string& path) {
     return last.size() > kQuoteLength ? last.substr(0, kQuoteLength) + "..." : last;
 }
 
-bool isEnding(const std::string& name) {
-    return name == probe::kDone || name == probe::kError || name == probe::kCrash ||
-           name == probe::kTimedOut;
-}
+// The ending a reply line is, if it is one, and its value.
+struct EndingOf {
+    ProbeEnding operator()(const probe::Done&) const { return ProbeEnding::done; }
+    ProbeEnding operator()(const probe::Error& line) {
+        value = line.message;
+        return ProbeEnding::error;
+    }
+    ProbeEnding operator()(const probe::Crash& line) {
+        value = line.what;
+        return ProbeEnding::crash;
+    }
+    ProbeEnding operator()(const probe::TimedOut&) const { return ProbeEnding::timedOut; }
+    template <typename Other> ProbeEnding operator()(const Other&) const {
+        return ProbeEnding::none;
+    }
 
-// Reads the lines the reply has gained since offset.
+    std::string value;
+};
+
+// Reads the whole lines the reply has gained since offset, as text.
 class ReplyReader {
 public:
     explicit ReplyReader(std::string path) : path(std::move(path)) {}
 
-    std::vector<probe::Line> more() {
+    std::string more() {
         std::ifstream file(path, std::ios::binary);
         if (!file) return {};
         file.seekg(static_cast<std::streamoff>(offset));
@@ -89,7 +104,7 @@ public:
         if (end == std::string::npos) return {};
         text.resize(end + 1);
         offset += text.size();
-        return probe::parseLines(text);
+        return text;
     }
 
 private:
@@ -97,33 +112,54 @@ private:
     std::size_t offset = 0;
 };
 
-// Takes the reply's lines into the outcome, up to its ending.
-void take(ProbeOutcome& outcome, const std::vector<probe::Line>& lines,
-          const std::function<void(const probe::Line&)>& onLine) {
-    for (const probe::Line& line : lines) {
-        if (!outcome.ending.empty()) break;
-        if (line.name == probe::kName) {
-            if (line.value() != std::to_string(probe::kVersion)) {
-                outcome.ending = probe::kError;
-                outcome.endingValue = "the probe speaks protocol version " + line.value() +
-                                      ", this fxhost version " + std::to_string(probe::kVersion) +
-                                      ": rebuild the probe";
+// The reply lines of the text, up to the first that breaks the protocol,
+// whose fault goes to the outcome.
+std::vector<probe::ReplyLine> decoded(ProbeOutcome& outcome, const std::string& text) {
+    std::vector<probe::ReplyLine> lines;
+    try {
+        for (const probe::Line& line : probe::parseLines(text)) {
+            lines.push_back(probe::decodeReplyLine(line));
+        }
+    } catch (const probe::ProtocolError& error) {
+        outcome.malformed = error.what();
+    }
+    return lines;
+}
+
+// Takes the reply's lines in the text into the outcome, up to its ending or
+// a line that breaks the protocol.
+void take(ProbeOutcome& outcome, const std::string& text, const ReplyListener& onLine) {
+    if (outcome.ending != ProbeEnding::none || !outcome.malformed.empty()) return;
+    for (const probe::ReplyLine& line : decoded(outcome, text)) {
+        if (outcome.ending != ProbeEnding::none) break;
+        if (const auto* greeting = std::get_if<probe::Greeting>(&line)) {
+            if (greeting->version != probe::kVersion) {
+                outcome.ending = ProbeEnding::error;
+                outcome.endingValue = "the probe speaks protocol version " +
+                                      std::to_string(greeting->version) + ", this fxhost version " +
+                                      std::to_string(probe::kVersion) + ": rebuild the probe";
             }
             continue;
         }
-        if (line.name == probe::kStarted) {
+        if (std::holds_alternative<probe::Started>(line)) {
             outcome.started = true;
             continue;
         }
-        if (isEnding(line.name)) {
-            outcome.ending = line.name;
-            outcome.endingValue = line.value();
+        EndingOf ending;
+        outcome.ending = std::visit(ending, line);
+        if (outcome.ending != ProbeEnding::none) {
+            outcome.endingValue = ending.value;
             continue;
         }
-        if (line.name == probe::kStep) outcome.step = line.value();
+        if (const auto* step = std::get_if<probe::Step>(&line)) outcome.step = step->where;
         outcome.lines.push_back(line);
         if (onLine) onLine(line);
     }
+}
+
+// Throws the fault of a reply that breaks the protocol.
+void requireWellFormed(const ProbeOutcome& outcome) {
+    if (!outcome.malformed.empty()) throw probe::ProtocolError(outcome.malformed);
 }
 
 // The runner is told how long the command may take (FXHOST_RUNNER_LIMIT, in
@@ -137,9 +173,9 @@ std::optional<std::string> runnerLimit(std::chrono::seconds limit) {
 
 std::string ProbeOutcome::failure(unsigned timeoutSeconds) const {
     std::string detail;
-    if (ending == probe::kCrash) {
+    if (ending == ProbeEnding::crash) {
         detail = "crashed: " + endingValue;
-    } else if (ending == probe::kTimedOut || (stopped && started)) {
+    } else if (ending == ProbeEnding::timedOut || (stopped && started)) {
         detail = "did not finish within " + std::to_string(timeoutSeconds) + " s";
     } else if (stopped) {
         detail = "the probe did not start within " +
@@ -181,20 +217,18 @@ std::string ProbeJob::probePath(const std::string& path) const {
     return isWindows(program.target) ? "Z:" + absolute : absolute;
 }
 
-void ProbeJob::writeRequest(const std::string& name, const std::vector<probe::Line>& fields,
+void ProbeJob::writeRequest(const std::string& name, const probe::Command& command,
                             unsigned timeoutSeconds, const std::string& printed) const {
     std::ofstream request(file(name), std::ios::binary | std::ios::trunc);
-    request << probe::greeting();
-    for (const probe::Line& field : fields) request << probe::lineText(field.name, field.values);
-    request << probe::lineText(probe::kTimeout, {std::to_string(timeoutSeconds)});
-    if (!printed.empty()) request << probe::lineText(probe::kPrinted, {probeFile(printed)});
+    request << probe::encodeRequest(
+        {command, timeoutSeconds, printed.empty() ? std::string() : probeFile(printed)});
     request.close();
     if (!request) throw HostError("cannot write " + file(name));
 }
 
 void ProbeJob::launch(const std::string& request, const std::string& reply, ProbeOutcome& outcome,
                       const std::function<std::chrono::seconds(bool started)>& limit,
-                      const std::function<void(const probe::Line&)>& onLine) const {
+                      const ReplyListener& onLine) const {
     ChildCommand command;
     command.arguments = program.runner;
     command.arguments.push_back(program.path);
@@ -241,9 +275,9 @@ void ProbeJob::launch(const std::string& request, const std::string& reply, Prob
     outcome.runnerSaid = lastLine(file("runner"));
 }
 
-ProbeOutcome ProbeJob::run(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
-                           const std::function<void(const probe::Line&)>& onLine) const {
-    writeRequest("request", fields, timeoutSeconds, "printed");
+ProbeOutcome ProbeJob::run(const probe::Command& command, unsigned timeoutSeconds,
+                           const ReplyListener& onLine) const {
+    writeRequest("request", command, timeoutSeconds, "printed");
     ProbeOutcome outcome;
     const auto limit = [timeoutSeconds](bool started) {
         if (timeoutSeconds == 0) return std::chrono::seconds(0);
@@ -251,6 +285,7 @@ ProbeOutcome ProbeJob::run(const std::vector<probe::Line>& fields, unsigned time
         return started ? own + kGrace : kStartLimit + own;
     };
     launch("request", "reply", outcome, limit, onLine);
+    requireWellFormed(outcome);
     outcome.printed = lastLine(file("printed"));
     outcome.output = keptOutput(file("printed"));
     return outcome;
@@ -258,26 +293,25 @@ ProbeOutcome ProbeJob::run(const std::vector<probe::Line>& fields, unsigned time
 
 std::vector<BatchOutcome> ProbeJob::runEach(const std::vector<BatchRequest>& requests,
                                             unsigned timeoutSeconds) const {
-    std::vector<probe::Line> fields{{probe::kCommand, {"batch"}}};
-    const std::string eachLimit =
-        std::to_string(timeoutSeconds > 0 ? timeoutSeconds + kGrace.count() : 0);
+    probe::BatchRequest batchRequest;
+    const auto eachLimit =
+        static_cast<unsigned>(timeoutSeconds > 0 ? timeoutSeconds + kGrace.count() : 0);
     long long runs = 0;
     for (std::size_t k = 0; k < requests.size(); ++k) {
         const std::string name = std::to_string(k);
-        writeRequest(name + ".request", requests[k].fields, timeoutSeconds, name + ".printed");
-        probe::Line job{probe::kJob,
-                        {probeFile(name + ".request"), probeFile(name + ".reply"), eachLimit}};
+        writeRequest(name + ".request", requests[k].command, timeoutSeconds, name + ".printed");
+        probe::BatchJob job{probeFile(name + ".request"), probeFile(name + ".reply"), eachLimit};
         ++runs;
-        if (!requests[k].replay.empty()) {
-            writeRequest(name + ".replay", requests[k].replay, timeoutSeconds,
+        if (requests[k].replay) {
+            writeRequest(name + ".replay", *requests[k].replay, timeoutSeconds,
                          name + ".replay-printed");
-            job.values.push_back(probeFile(name + ".replay"));
-            job.values.push_back(probeFile(name + ".replay-reply"));
+            job.replayRequest = probeFile(name + ".replay");
+            job.replayReply = probeFile(name + ".replay-reply");
             runs += trace::kMostReplays;
         }
-        fields.push_back(std::move(job));
+        batchRequest.jobs.push_back(std::move(job));
     }
-    writeRequest("request", fields, 0, "");
+    writeRequest("request", batchRequest, 0, "");
     ProbeOutcome batch;
     const auto limit = [&](bool started) {
         if (timeoutSeconds == 0) return std::chrono::seconds(0);
@@ -285,38 +319,44 @@ std::vector<BatchOutcome> ProbeJob::runEach(const std::vector<BatchRequest>& req
         return started ? all + kGrace : kStartLimit + all;
     };
     launch("request", "reply", batch, limit, {});
+    requireWellFormed(batch);
 
     std::vector<BatchOutcome> outcomes(requests.size());
     for (std::size_t k = 0; k < requests.size(); ++k) {
         const std::string name = std::to_string(k);
         ProbeOutcome& outcome = outcomes[k].outcome;
         take(outcome, ReplyReader(file(name + ".reply")).more(), {});
+        requireWellFormed(outcome);
         outcome.printed = lastLine(file(name + ".printed"));
         outcome.output = keptOutput(file(name + ".printed"));
         outcome.runnerSaid = batch.runnerSaid;
-        if (outcome.ending.empty() && batch.ending != probe::kDone) {
+        if (outcome.ending == ProbeEnding::none && batch.ending != ProbeEnding::done) {
             outcome.stopped = batch.stopped;
             outcome.status = batch.status;
             outcome.signal = batch.signal;
-            if (batch.ending == probe::kError) {
-                outcome.ending = probe::kError;
+            if (batch.ending == ProbeEnding::error) {
+                outcome.ending = ProbeEnding::error;
                 outcome.endingValue = batch.endingValue;
             }
         }
     }
-    for (const probe::Line& line : batch.lines) {
-        if (line.name != probe::kReplayed) continue;
-        const auto k = static_cast<std::size_t>(probe::wholeNumber(line.value(0)));
-        if (k >= outcomes.size())
-            throw probe::ProtocolError("a replay after no job: " + line.value(0));
+    for (const probe::ReplyLine& line : batch.lines) {
+        const auto* replayed = std::get_if<probe::Replayed>(&line);
+        if (!replayed) continue;
+        if (replayed->index < 0 || static_cast<std::size_t>(replayed->index) >= outcomes.size()) {
+            throw probe::ProtocolError("a replay after no job: " + std::to_string(replayed->index));
+        }
+        const std::string name = std::to_string(replayed->index);
         ProbeOutcome replay;
-        take(replay, ReplyReader(file(std::to_string(k) + ".replay-reply-" + line.value(1))).more(),
+        take(replay,
+             ReplyReader(file(name + ".replay-reply-" + std::to_string(replayed->attempt))).more(),
              {});
-        replay.printed = lastLine(file(std::to_string(k) + ".replay-printed"));
-        replay.status = static_cast<int>(probe::wholeNumber(line.value(2)));
-        replay.signal = static_cast<int>(probe::wholeNumber(line.value(3)));
-        replay.stopped = line.value(4) == "1";
-        outcomes[k].replays.push_back(std::move(replay));
+        requireWellFormed(replay);
+        replay.printed = lastLine(file(name + ".replay-printed"));
+        replay.status = replayed->status;
+        replay.signal = replayed->signal;
+        replay.stopped = replayed->stopped;
+        outcomes[static_cast<std::size_t>(replayed->index)].replays.push_back(std::move(replay));
     }
     return outcomes;
 }

@@ -5,20 +5,30 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fxhost/client/runner.h"
-#include "fxhost/protocol/protocol.h"
+#include "fxhost/protocol/replies.h"
+#include "fxhost/protocol/requests.h"
+
+// How a reply ended: with Done, Error, Crash or TimedOut, or without a word.
+enum class ProbeEnding { none, done, error, crash, timedOut };
+
+// What every reply line a run gives is handed to as it comes.
+using ReplyListener = std::function<void(const probe::ReplyLine&)>;
 
 // What came back from one run.
 struct ProbeOutcome {
-    // The reply's lines after the greeting and "started", up to its ending.
-    std::vector<probe::Line> lines;
-    // The ending line's name (done, error, crash or timeout) and value; empty
-    // when the probe ended without one.
-    std::string ending;
+    // The reply's lines after the greeting and Started, up to its ending.
+    std::vector<probe::ReplyLine> lines;
+    // The ending, and its message (Error) or what crashed (Crash).
+    ProbeEnding ending = ProbeEnding::none;
     std::string endingValue;
+    // Why the first reply line that breaks the protocol does; the reply is
+    // not read past it.
+    std::string malformed;
     // The last step announced, and the last line the plug-in printed.
     std::string step;
     std::string printed;
@@ -40,11 +50,10 @@ struct ProbeOutcome {
 };
 
 // A request of a batch, and the replay of its trace that the batch runs
-// after it where its check fails in a way a plain replay can show (none
-// where empty).
+// after it where its check fails in a way a plain replay can show.
 struct BatchRequest {
-    std::vector<probe::Line> fields;
-    std::vector<probe::Line> replay = {};
+    probe::Command command;
+    std::optional<probe::ReplayRequest> replay = std::nullopt;
 };
 
 // What came back from a request of a batch, and from each replay after it.
@@ -68,30 +77,29 @@ public:
     // A path of this machine as the probe names it (Z: before it under wine).
     std::string probePath(const std::string& path) const;
 
-    // Writes the request (the greeting, then the fields), runs the probe and
-    // waits for it. timeoutSeconds (0: none) limits the probe's own work:
-    // the probe stops itself then, and fxhost stops it a little later. A
-    // runner gets minutes to start (a wine prefix to create, a guest to
-    // boot). onLine sees every reply line as it comes, where the runner
-    // passes the reply on while the probe runs.
-    ProbeOutcome run(const std::vector<probe::Line>& fields, unsigned timeoutSeconds,
-                     const std::function<void(const probe::Line&)>& onLine = {}) const;
+    // Writes the request, runs the probe and waits for it. timeoutSeconds (0: none) limits the
+    // probe's own work: the probe stops itself then, and fxhost stops it a little later. A runner
+    // gets minutes to start (a wine prefix to create, a guest to boot). onLine sees every reply
+    // line as it comes, where the runner passes the reply on while the probe runs. Throws
+    // ProtocolError where the reply breaks the protocol.
+    ProbeOutcome run(const probe::Command& command, unsigned timeoutSeconds,
+                     const ReplyListener& onLine = {}) const;
     // Runs each request in a probe process of its own, one after another,
     // through one start of the runner (for a runner slow to start: the
     // guest), with the replays they ask for; the outcomes come when all
-    // have ended.
+    // have ended. Throws ProtocolError where a reply breaks the protocol.
     std::vector<BatchOutcome> runEach(const std::vector<BatchRequest>& requests,
                                       unsigned timeoutSeconds) const;
 
 private:
-    void writeRequest(const std::string& name, const std::vector<probe::Line>& fields,
+    void writeRequest(const std::string& name, const probe::Command& command,
                       unsigned timeoutSeconds, const std::string& printed) const;
     // Starts the runner on the request and collects the reply into outcome
     // until the runner ends, or stops it once it has run longer than limit
     // answers (0: no limit), counted from the probe's start once it started.
     void launch(const std::string& request, const std::string& reply, ProbeOutcome& outcome,
                 const std::function<std::chrono::seconds(bool started)>& limit,
-                const std::function<void(const probe::Line&)>& onLine) const;
+                const ReplyListener& onLine) const;
 
     ProbeProgram program;
     std::string folder;

@@ -1,5 +1,4 @@
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,38 +13,29 @@
 
 namespace probe {
 namespace {
-void replyStep(const std::string& step) { reply(kStep, {step}); }
+void replyStep(const std::string& step) { reply(Step{step}); }
 } // namespace
 
-void check(const Request& request) {
-    const CatalogCheck* named = findCheck(request.field(kCheck));
-    const CheckFunction run = checkFunction(request.field(kCheck));
-    if (!named || !run) throw HostError("the probe has no check named " + request.field(kCheck));
-    const std::optional<CheckLevel> level = levelNamed(request.field(kLevel));
-    if (!level) throw HostError("there is no check level named " + request.field(kLevel));
-    CheckSettings settings;
-    settings.level = *level;
-    settings.strict = request.field(kStrict) == "1";
-    settings.seed = static_cast<std::uint32_t>(request.number(kSeed));
-    settings.sampleRates = request.numbers(kSampleRates, settings.sampleRates);
-    settings.blockSizes = request.numbers(kBlockSizes, settings.blockSizes);
-    Findings findings(settings, replyStep);
-    if (request.field(kLoadFirst) == "1") {
-        load(request);
-        reply(kLoaded);
+void check(const CheckRequest& request) {
+    const CatalogCheck* named = findCheck(request.check);
+    const CheckFunction run = checkFunction(request.check);
+    if (!named || !run) throw HostError("the probe has no check named " + request.check);
+    Findings findings(request.settings, replyStep);
+    if (request.loadFirst) {
+        load(LoadRequest{request.plugin});
+        reply(Loaded{});
     }
     const auto start = std::chrono::steady_clock::now();
     const auto replySeconds = [&start] {
         const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - start;
-        reply(kSeconds, {std::to_string(ran.count())});
+        reply(Seconds{ran.count()});
     };
     try {
         std::optional<TraceWriter> trace;
         std::optional<BeforeEnding> keepingTrace;
-        PluginLibrary library = pluginLibrary(request);
-        if (!request.field(kTrace).empty()) {
-            trace.emplace(request.field(kTrace), request.field(kPlugin), library.shellId(),
-                          request.field(kCheck));
+        PluginLibrary library = pluginLibrary(request.plugin);
+        if (!request.trace.empty()) {
+            trace.emplace(request.trace, request.plugin.library, library.shellId(), request.check);
             keepingTrace.emplace([&trace] { trace->writeOut(); });
             library.observe(&*trace);
         }
@@ -53,16 +43,16 @@ void check(const Request& request) {
         const std::string warnings = findings.warnings();
         replySeconds();
         if (!warnings.empty()) {
-            reply(kResult, {"warn", warnings});
+            reply(Result{Verdict::warn, warnings});
         } else {
-            reply(kResult, {"pass", detail});
+            reply(Result{Verdict::pass, detail});
         }
     } catch (const CallFault& fault) {
         replySeconds();
-        reply(kResult, {"fail", fault.what(), kLeft});
+        reply(Result{Verdict::fail, fault.what(), true});
     } catch (const std::exception& error) {
         replySeconds();
-        reply(kResult, {"fail", error.what(), kJudged});
+        reply(Result{Verdict::fail, error.what(), false});
     }
 }
 

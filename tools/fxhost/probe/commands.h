@@ -7,18 +7,18 @@
 namespace probe {
 
 // Loads the library and calls its entry once.
-void load(const Request& request);
+void load(const LoadRequest& request);
 // The record's fields, the texts, the parameters, the programs and chunks.
-void info(const Request& request);
+void info(const InfoRequest& request);
 // An audio file through the effect into another.
-void render(const Request& request);
+void render(const RenderRequest& request);
 // One check, by name.
-void check(const Request& request);
+void check(const CheckRequest& request);
 // Several requests, each in a probe process of its own, one after another:
 // one start of a runner that is slow to start serves them all.
-void batch(const Request& request);
+void batch(const BatchRequest& request);
 // A trace's calls played again, without the crash guard or a time limit:
 // a crash or a hang shows as the probe's own, after the step of its call.
-void replay(const Request& request);
+void replay(const ReplayRequest& request);
 
 } // namespace probe

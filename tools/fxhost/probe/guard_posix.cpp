@@ -1,4 +1,5 @@
 // The guard on Linux: fatal signals and a watchdog thread.
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,19 +13,30 @@ namespace probe {
 namespace {
 struct FatalSignal {
     int number;
-    const char* line;
+    const char* what;
 };
 
-// The lines are written as they are: a handler may not format text.
 constexpr FatalSignal kFatalSignals[] = {
-    {SIGSEGV, "crash Segmentation\\sfault\n"}, {SIGABRT, "crash Aborted\n"},
-    {SIGBUS, "crash Bus\\serror\n"},           {SIGFPE, "crash Floating\\spoint\\sexception\n"},
-    {SIGILL, "crash Illegal\\sinstruction\n"},
+    {SIGSEGV, "Segmentation fault"}, {SIGABRT, "Aborted"},
+    {SIGBUS, "Bus error"},           {SIGFPE, "Floating point exception"},
+    {SIGILL, "Illegal instruction"},
 };
+
+// The reply lines of the handlers, written before one runs, as a handler may
+// not format text, and never destroyed, as a plug-in that calls exit() may
+// crash while the process's objects are.
+const auto& kCrashLines = *new std::array<std::string, std::size(kFatalSignals)>([] {
+    std::array<std::string, std::size(kFatalSignals)> lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i] = encodeReplyLine(Crash{kFatalSignals[i].what});
+    }
+    return lines;
+}());
+const std::string& kTimeoutLine = *new std::string(encodeReplyLine(TimedOut{}));
 
 void onFatalSignal(int number) {
-    for (const FatalSignal& fatal : kFatalSignals) {
-        if (fatal.number == number) replyRaw(fatal.line);
+    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+        if (kFatalSignals[i].number == number) replyRaw(kCrashLines[i].c_str());
     }
     beforeEnding();
     // Ends as the signal ends a process, so that the parent sees it too.
@@ -33,7 +45,7 @@ void onFatalSignal(int number) {
 }
 
 void onTimeout() {
-    replyRaw("timeout\n");
+    replyRaw(kTimeoutLine.c_str());
     beforeEnding();
     _exit(3);
 }

@@ -1,6 +1,7 @@
 // The guard on Windows: an unhandled-exception filter and the abort signal,
 // with the system's error boxes and the debugger on crash turned off, and a
 // watchdog thread.
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,25 +18,37 @@ constexpr UINT kCrashStatus = 3;
 
 struct KnownException {
     DWORD code;
-    const char* line;
+    const char* what;
 };
 
-// The lines are written as they are: the process may be in no state to
-// format text.
 constexpr KnownException kKnownExceptions[] = {
-    {EXCEPTION_ACCESS_VIOLATION, "crash access\\sviolation\\s(0xC0000005)\n"},
-    {EXCEPTION_STACK_OVERFLOW, "crash stack\\soverflow\\s(0xC00000FD)\n"},
-    {EXCEPTION_ILLEGAL_INSTRUCTION, "crash illegal\\sinstruction\\s(0xC000001D)\n"},
-    {EXCEPTION_INT_DIVIDE_BY_ZERO, "crash integer\\sdivision\\sby\\szero\\s(0xC0000094)\n"},
-    {EXCEPTION_PRIV_INSTRUCTION, "crash privileged\\sinstruction\\s(0xC0000096)\n"},
-    {EXCEPTION_IN_PAGE_ERROR, "crash in-page\\serror\\s(0xC0000006)\n"},
+    {EXCEPTION_ACCESS_VIOLATION, "access violation (0xC0000005)"},
+    {EXCEPTION_STACK_OVERFLOW, "stack overflow (0xC00000FD)"},
+    {EXCEPTION_ILLEGAL_INSTRUCTION, "illegal instruction (0xC000001D)"},
+    {EXCEPTION_INT_DIVIDE_BY_ZERO, "integer division by zero (0xC0000094)"},
+    {EXCEPTION_PRIV_INSTRUCTION, "privileged instruction (0xC0000096)"},
+    {EXCEPTION_IN_PAGE_ERROR, "in-page error (0xC0000006)"},
 };
+
+// The reply lines of the handlers, written before one runs, as the process
+// may be in no state to format text, and never destroyed, as a plug-in that
+// calls exit() may crash while the process's objects are.
+const auto& kCrashLines = *new std::array<std::string, std::size(kKnownExceptions)>([] {
+    std::array<std::string, std::size(kKnownExceptions)> lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i] = encodeReplyLine(Crash{kKnownExceptions[i].what});
+    }
+    return lines;
+}());
+const std::string& kUnhandledLine = *new std::string(encodeReplyLine(Crash{"unhandled exception"}));
+const std::string& kAbortedLine = *new std::string(encodeReplyLine(Crash{"Aborted"}));
+const std::string& kTimeoutLine = *new std::string(encodeReplyLine(TimedOut{}));
 
 LONG WINAPI onException(EXCEPTION_POINTERS* exception) {
     const DWORD code = exception->ExceptionRecord->ExceptionCode;
-    const char* line = "crash unhandled\\sexception\n";
-    for (const KnownException& known : kKnownExceptions) {
-        if (known.code == code) line = known.line;
+    const char* line = kUnhandledLine.c_str();
+    for (std::size_t i = 0; i < std::size(kKnownExceptions); ++i) {
+        if (kKnownExceptions[i].code == code) line = kCrashLines[i].c_str();
     }
     replyRaw(line);
     beforeEnding();
@@ -44,13 +57,13 @@ LONG WINAPI onException(EXCEPTION_POINTERS* exception) {
 }
 
 void onAbort(int) {
-    replyRaw("crash Aborted\n");
+    replyRaw(kAbortedLine.c_str());
     beforeEnding();
     TerminateProcess(GetCurrentProcess(), kCrashStatus);
 }
 
 void onTimeout() {
-    replyRaw("timeout\n");
+    replyRaw(kTimeoutLine.c_str());
     beforeEnding();
     TerminateProcess(GetCurrentProcess(), kCrashStatus);
 }

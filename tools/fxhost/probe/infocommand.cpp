@@ -24,17 +24,17 @@ void recordFields(const AEffect& record) {
         {"version", record.version},
         {"initialDelay", record.initialDelay},
     };
-    for (const auto& [name, value] : fields) reply(kRecord, {name, std::to_string(value)});
+    for (const auto& [name, value] : fields) reply(RecordField{name, value});
 }
 
 void identity(const HostedEffect& effect) {
-    reply(kText, {"effect-name", effect.text(effGetEffectName)});
-    reply(kText, {"vendor", effect.text(effGetVendorString)});
-    reply(kText, {"product", effect.text(effGetProductString)});
-    reply(kNumber, {"vendor-version", std::to_string(effect.dispatch(effGetVendorVersion))});
-    reply(kNumber, {"interface-version", std::to_string(effect.dispatch(effGetVstVersion))});
-    reply(kNumber, {"category", std::to_string(effect.dispatch(effGetPlugCategory))});
-    reply(kText, {"program-name", effect.text(effGetProgramName)});
+    reply(TextField{"effect-name", effect.text(effGetEffectName)});
+    reply(TextField{"vendor", effect.text(effGetVendorString)});
+    reply(TextField{"product", effect.text(effGetProductString)});
+    reply(NumberField{"vendor-version", effect.dispatch(effGetVendorVersion)});
+    reply(NumberField{"interface-version", effect.dispatch(effGetVstVersion)});
+    reply(NumberField{"category", effect.dispatch(effGetPlugCategory)});
+    reply(TextField{"program-name", effect.text(effGetProgramName)});
 }
 
 // The plug-ins a shell library holds, in the order it lists them; a list
@@ -47,7 +47,7 @@ void shellPlugins(const HostedEffect& effect) {
         const VstIntPtr id = effect.dispatch(effShellGetNextPlugin, 0, 0, name.data());
         if (id == 0) return;
         name.back() = 0;
-        reply(kShellPlugin, {std::to_string(id), name.data()});
+        reply(ShellPlugin{id, name.data()});
     }
 }
 
@@ -60,9 +60,8 @@ void displays(const HostedEffect& effect, long long grid) {
         for (long long k = 0; k < grid; ++k) {
             const float value = static_cast<float>(static_cast<double>(k) / (grid - 1));
             effect.setParameter(index, value);
-            reply(kDisplay,
-                  {std::to_string(index), floatBits(value), effect.text(effGetParamDisplay, index),
-                   effect.text(effGetParamLabel, index)});
+            reply(Display{index, value, effect.text(effGetParamDisplay, index),
+                          effect.text(effGetParamLabel, index)});
         }
         effect.setParameter(index, kept);
     }
@@ -73,7 +72,7 @@ void programs(const HostedEffect& effect) {
         char name[kHostTextBytes] = {};
         const VstIntPtr answer = effect.dispatch(effGetProgramNameIndexed, index, 0, name);
         name[sizeof name - 1] = 0;
-        reply(kProgram, {std::to_string(index), std::to_string(answer), name});
+        reply(Program{index, answer, name});
     }
 }
 
@@ -84,43 +83,40 @@ void chunks(const HostedEffect& effect) {
         const VstIntPtr size = effect.dispatch(effGetChunk, isProgram, 0, &data);
         const std::string bytes =
             data && size > 0 ? std::string(static_cast<const char*>(data), size) : "";
-        reply(kChunk, {kind, hexOfBytes(bytes)});
+        reply(Chunk{kind, bytes});
     }
 }
 
 // The state asked for: a chunk given with effSetChunk, then the settings.
-void restore(const HostedEffect& effect, const Request& request) {
-    for (const Line* line : request.all(kRestore)) {
-        std::string bytes = bytesOfHex(line->value(1));
-        effect.dispatch(effSetChunk, line->value(0) == "program" ? 1 : 0,
-                        static_cast<VstIntPtr>(bytes.size()), bytes.data());
+void restore(const HostedEffect& effect, const InfoRequest& request) {
+    for (StateChunk chunk : request.restore) {
+        effect.dispatch(effSetChunk, chunk.kind == "program" ? 1 : 0,
+                        static_cast<VstIntPtr>(chunk.bytes.size()), chunk.bytes.data());
     }
-    applyParameterSettings(effect, parameterSettings(request));
+    applyParameterSettings(effect, request.settings);
 }
 } // namespace
 
-void info(const Request& request) {
-    std::optional<TimeLimit> loading(std::in_place,
-                                     static_cast<unsigned>(request.number(kLoadTimeout)));
-    const PluginLibrary library = pluginLibrary(request);
+void info(const InfoRequest& request) {
+    std::optional<TimeLimit> loading(std::in_place, request.loadTimeoutSeconds);
+    const PluginLibrary library = pluginLibrary(request.plugin);
     HostRecorder recorder;
     const HostedEffect effect(library.entry(), recorder);
     effect.dispatch(effOpen);
     loading.reset();
-    reply(kLoaded);
+    reply(Loaded{});
     restore(effect, request);
     recordFields(*effect.record());
     identity(effect);
     shellPlugins(effect);
     for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
-        reply(kParameter,
-              {std::to_string(index), floatBits(effect.getParameter(index)),
-               effect.text(effGetParamName, index), effect.text(effGetParamLabel, index),
-               effect.text(effGetParamDisplay, index)});
+        reply(Parameter{index, effect.getParameter(index), effect.text(effGetParamName, index),
+                        effect.text(effGetParamLabel, index),
+                        effect.text(effGetParamDisplay, index)});
     }
     programs(effect);
     chunks(effect);
-    displays(effect, request.number(kGrid));
+    displays(effect, request.grid);
 }
 
 } // namespace probe

@@ -5,13 +5,25 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
-#include <stdexcept>
+#include <variant>
 
 #include "fxhost/probe/commands.h"
 #include "fxhost/probe/guard.h"
 #include "fxhost/probe/reply.h"
 #include "fxhost/protocol/usageerror.h"
 #include "host/hosterror.h"
+
+namespace {
+// Runs the command a request names.
+struct Perform {
+    void operator()(const probe::LoadRequest& request) const { probe::load(request); }
+    void operator()(const probe::InfoRequest& request) const { probe::info(request); }
+    void operator()(const probe::RenderRequest& request) const { probe::render(request); }
+    void operator()(const probe::CheckRequest& request) const { probe::check(request); }
+    void operator()(const probe::BatchRequest& request) const { probe::batch(request); }
+    void operator()(const probe::ReplayRequest& request) const { probe::replay(request); }
+};
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -23,48 +35,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
         return 2;
     }
-    probe::replyRaw(probe::greeting().c_str());
+    probe::reply(probe::Greeting{});
     try {
-        const probe::Request request(argv[1]);
-        const std::string& command = request.field(probe::kCommand);
+        const probe::Request request = probe::readRequest(argv[1]);
         // A replay shows crashes as a host without guards meets them; it
         // keeps only the time limit.
-        const auto seconds = static_cast<unsigned>(request.number(probe::kTimeout));
         std::optional<probe::ProcessGuard> guard;
         std::optional<probe::TimeLimit> limit;
-        if (command == "replay") {
-            limit.emplace(seconds);
+        if (std::holds_alternative<probe::ReplayRequest>(request.command)) {
+            limit.emplace(request.timeoutSeconds);
         } else {
-            guard.emplace(seconds);
+            guard.emplace(request.timeoutSeconds);
         }
-        if (!request.field(probe::kPrinted).empty()) {
-            probe::redirectOutput(request.field(probe::kPrinted));
-        }
-        probe::reply(probe::kStarted);
-        if (command == "load") {
-            probe::load(request);
-        } else if (command == "info") {
-            probe::info(request);
-        } else if (command == "render") {
-            probe::render(request);
-        } else if (command == "check") {
-            probe::check(request);
-        } else if (command == "batch") {
-            probe::batch(request);
-        } else if (command == "replay") {
-            probe::replay(request);
-        } else {
-            throw std::runtime_error("the probe has no command " + command);
-        }
-        probe::reply(probe::kDone);
+        if (!request.printed.empty()) probe::redirectOutput(request.printed);
+        probe::reply(probe::Started{});
+        std::visit(Perform{}, request.command);
+        probe::reply(probe::Done{});
     } catch (const PluginLoadError& error) {
-        probe::reply(probe::kUnloadable);
-        probe::reply(probe::kError, {error.what()});
+        probe::reply(probe::Unloadable{});
+        probe::reply(probe::Error{error.what()});
     } catch (const UsageError& error) {
-        probe::reply(probe::kUnusable);
-        probe::reply(probe::kError, {error.what()});
+        probe::reply(probe::UnusableRequest{});
+        probe::reply(probe::Error{error.what()});
     } catch (const std::exception& error) {
-        probe::reply(probe::kError, {error.what()});
+        probe::reply(probe::Error{error.what()});
     }
     return 0;
 }

@@ -49,18 +49,16 @@ long long framesIn(std::FILE* file, int channels) {
 // The effect's name and its parameters as the effect holds them, settings
 // applied.
 void describe(const HostedEffect& effect) {
-    reply(kText, {"effect-name", effect.text(effGetEffectName)});
+    reply(TextField{"effect-name", effect.text(effGetEffectName)});
     for (VstInt32 index = 0; index < effect.record()->numParams; ++index) {
-        reply(kParameter,
-              {std::to_string(index), floatBits(effect.getParameter(index)),
-               effect.text(effGetParamName, index), effect.text(effGetParamLabel, index),
-               effect.text(effGetParamDisplay, index)});
+        reply(Parameter{index, effect.getParameter(index), effect.text(effGetParamName, index),
+                        effect.text(effGetParamLabel, index),
+                        effect.text(effGetParamDisplay, index)});
     }
 }
 
 // An automation file's parameter, by index or by the name the plug-in gives it.
-VstInt32 parameterNamed(const HostedEffect& effect, const std::string& parameter,
-                        const std::string& line) {
+VstInt32 parameterNamed(const HostedEffect& effect, const std::string& parameter, int line) {
     const VstInt32 count = effect.record()->numParams;
     VstInt32 index = -1;
     const char* end = parameter.data() + parameter.size();
@@ -70,41 +68,27 @@ VstInt32 parameterNamed(const HostedEffect& effect, const std::string& parameter
             if (effect.text(effGetParamName, k) == parameter) index = k;
         }
         if (index < 0) {
-            throw UsageError("automation line " + line + ": the plug-in has no parameter named \"" +
-                             parameter + "\"");
+            throw UsageError("automation line " + std::to_string(line) +
+                             ": the plug-in has no parameter named \"" + parameter + "\"");
         }
     }
     if (index < 0 || index >= count) {
-        throw UsageError("automation line " + line + ": the plug-in has " + std::to_string(count) +
-                         " parameters" +
+        throw UsageError("automation line " + std::to_string(line) + ": the plug-in has " +
+                         std::to_string(count) + " parameters" +
                          (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : ""));
     }
     return index;
 }
 
-std::vector<AutomationLane> automationLanes(const Request& request, const HostedEffect& effect) {
+std::vector<AutomationLane> automationLanes(const RenderRequest& request,
+                                            const HostedEffect& effect) {
     std::map<VstInt32, std::vector<AutomationPoint>> points;
-    for (const Line* line : request.all(kAutomation)) {
-        const std::optional<Shape> shape = shapeNamed(line->value(4));
-        if (!shape) throw ProtocolError("no automation shape: " + line->value(4));
-        points[parameterNamed(effect, line->value(1), line->value(0))].push_back(
-            {wholeNumber(line->value(2)), floatOfBits(line->value(3)), *shape});
+    for (const AutomationEntry& entry : request.automation) {
+        points[parameterNamed(effect, entry.parameter, entry.line)].push_back(entry.point);
     }
     std::vector<AutomationLane> lanes;
     for (auto& [index, lane] : points) lanes.emplace_back(index, std::move(lane));
     return lanes;
-}
-
-BlockSizes blockSizes(const Request& request) {
-    BlockSizes sizes;
-    const std::vector<const Line*> lines = request.all(kBlock);
-    if (lines.empty()) return sizes;
-    const std::vector<std::string>& values = lines.front()->values;
-    sizes.min = static_cast<int>(wholeNumber(values.at(0)));
-    sizes.max = values.size() > 1 ? static_cast<int>(wholeNumber(values[1])) : sizes.min;
-    sizes.seed = values.size() > 2 ? static_cast<std::uint32_t>(wholeNumber(values[2])) : 0;
-    if (sizes.min < 1 || sizes.max < sizes.min) throw ProtocolError("no block sizes");
-    return sizes;
 }
 
 // One call of processReplacing: its first frame in the render and in the run.
@@ -132,13 +116,12 @@ struct RenderLength {
 // input, silence goes in while the tail lasts.
 class Render {
 public:
-    Render(const RunningEffect& running, const Request& request, int fileChannels,
-           const BlockSizes& sizes)
+    Render(const RunningEffect& running, const RenderRequest& request)
         : effect(running.effect()), lanes(automationLanes(request, effect)), written(lanes.size()),
-          split(request.number(kSplitBlocks) != 0), schedule(sizes), channels(fileChannels),
-          capacity(std::max(kRunFrames, sizes.max)), in(running.record()->numInputs, capacity),
-          out(running.record()->numOutputs, capacity),
-          interleavedIn(static_cast<std::size_t>(capacity) * fileChannels),
+          split(request.splitBlocks), schedule(request.blockSizes), channels(request.channels),
+          capacity(std::max(kRunFrames, request.blockSizes.max)),
+          in(running.record()->numInputs, capacity), out(running.record()->numOutputs, capacity),
+          interleavedIn(static_cast<std::size_t>(capacity) * request.channels),
           interleavedOut(static_cast<std::size_t>(capacity) * out.samples.size()),
           inBlock(in.pointers.size()), outBlock(out.pointers.size()) {}
 
@@ -163,7 +146,7 @@ public:
             write(output, done, length.skip, frames);
             done += frames;
             if (stop - lastProgress > std::chrono::milliseconds(200)) {
-                reply(kProgress, {std::to_string(done)});
+                reply(Progress{done});
                 lastProgress = stop;
             }
             if (done >= length.least && done - kept >= length.quietFrames) break;
@@ -280,49 +263,46 @@ private:
 
 // A mono input feeds every input of the effect; input i otherwise takes
 // channel i, and inputs beyond the file's channels take silence.
-void render(const Request& request) {
-    std::optional<TimeLimit> loading(std::in_place,
-                                     static_cast<unsigned>(request.number(kLoadTimeout)));
-    const PluginLibrary library = pluginLibrary(request);
-    const int fileChannels = static_cast<int>(request.number(kChannels, 1));
-    const BlockSizes sizes = blockSizes(request);
-    const auto rate = static_cast<float>(request.number(kSampleRate, 44100));
-    const RunningEffect running(library, rate, sizes.max, parameterSettings(request));
+void render(const RenderRequest& request) {
+    std::optional<TimeLimit> loading(std::in_place, request.loadTimeoutSeconds);
+    const PluginLibrary library = pluginLibrary(request.plugin);
+    const int fileChannels = request.channels;
+    const auto rate = static_cast<float>(request.sampleRate);
+    const RunningEffect running(library, rate, request.blockSizes.max, request.settings);
     loading.reset();
-    reply(kLoaded);
+    reply(Loaded{});
     const int inputs = running.record()->numInputs;
     const int outputs = running.record()->numOutputs;
-    if (outputs < 1) throw HostError(request.field(kInputName) + ": the plug-in has no outputs");
+    if (outputs < 1) throw HostError(request.inputName + ": the plug-in has no outputs");
     if (fileChannels > 1 && fileChannels > inputs) {
-        throw HostError(request.field(kInputName) + " has " + std::to_string(fileChannels) +
+        throw HostError(request.inputName + " has " + std::to_string(fileChannels) +
                         " channels but the plug-in takes " + std::to_string(inputs) + " inputs");
     }
     describe(running.effect());
-    Render render(running, request, fileChannels, sizes);
+    Render render(running, request);
 
     // The latency is dropped from the start and made up at the end; the tail
     // lasts at least as long as the plug-in says, unless it says it has none,
     // and on until its output has been silent for 100 ms, within tail-max.
     const VstIntPtr reported = running.effect().dispatch(effGetTailSize);
-    const long long tailMax = request.number(kTailMax);
+    const long long tailMax = request.tailMax;
     const bool noTail =
         tailMax == 0 || reported == 1 || (running.record()->flags & effFlagsNoSoundInStop) != 0;
-    reply(kLatency, {std::to_string(running.record()->initialDelay)});
+    reply(Latency{running.record()->initialDelay});
 
-    const File input = openFile(request.field(kInput), "rb");
-    const File output = openFile(request.field(kOutput), "wb");
+    const File input = openFile(request.input, "rb");
+    const File output = openFile(request.output, "wb");
     RenderLength length;
     length.inputFrames = framesIn(input.get(), fileChannels);
-    length.skip = request.number(kCompensate) != 0 ? running.record()->initialDelay : 0;
+    length.skip = request.compensate ? running.record()->initialDelay : 0;
     length.end = length.inputFrames + length.skip;
     length.least = noTail ? length.end : length.end + std::clamp<long long>(reported, 0, tailMax);
     length.most = noTail ? length.end : length.end + tailMax;
     length.quietFrames = noTail ? 0 : std::max(1LL, static_cast<long long>(rate) / 10);
-    reply(kStep, {"processReplacing"});
+    reply(Step{"processReplacing"});
     const long long frames = render.run(input.get(), output.get(), length);
-    reply(kTail, {std::to_string(frames - length.end), std::to_string(reported)});
-    reply(kRendered, {std::to_string(frames - length.skip), std::to_string(outputs),
-                      std::to_string(render.seconds())});
+    reply(Tail{frames - length.end, reported});
+    reply(Rendered{frames - length.skip, outputs, render.seconds()});
 }
 
 } // namespace probe

@@ -4,16 +4,16 @@
 
 namespace probe {
 
-void replay(const Request& request) {
-    const trace::Trace played = trace::readTrace(request.field(kTrace));
-    const PluginLibrary library = pluginLibrary(request);
+void replay(const ReplayRequest& request) {
+    const trace::Trace played = trace::readTrace(request.trace);
+    const PluginLibrary library = pluginLibrary(request.plugin);
     trace::ReplayReport report;
-    report.step = [](const std::string& where) { reply(kStep, {where}); };
+    report.step = [](const std::string& where) { reply(Step{where}); };
     report.fault = [](const std::string& where, const std::string& what) {
-        reply(kFault, {where, what});
+        reply(Fault{where, what});
     };
     report.gave = [](const std::string& where, const std::string& text) {
-        reply(kGave, {where, text});
+        reply(Gave{where, text});
     };
     trace::replay(played, library, report);
 }

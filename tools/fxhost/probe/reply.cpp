@@ -3,8 +3,6 @@
 #include <cstring>
 #include <fcntl.h>
 
-#include "fxhost/protocol/protocol.h"
-
 #if defined(_WIN32)
 #include <io.h>
 #include <sys/stat.h>
@@ -42,8 +40,8 @@ bool openReply(const std::string& path) {
     return descriptor >= 0;
 }
 
-void reply(const std::string& name, const std::vector<std::string>& values) {
-    const std::string text = lineText(name, values);
+void reply(const ReplyLine& line) {
+    const std::string text = encodeReplyLine(line);
     writeAll(text.data(), text.size());
 }
 

@@ -26,6 +26,10 @@ struct AutomationPoint {
     Shape shape; // how the value goes on to the next point
 };
 
+inline bool operator==(const AutomationPoint& a, const AutomationPoint& b) {
+    return a.frame == b.frame && a.value == b.value && a.shape == b.shape;
+}
+
 // A point of an automation file as it travels to the probe, its parameter
 // still named as the file names it (an index or a name), which only the
 // plug-in can resolve.
@@ -34,6 +38,10 @@ struct AutomationEntry {
     std::string parameter;
     AutomationPoint point;
 };
+
+inline bool operator==(const AutomationEntry& a, const AutomationEntry& b) {
+    return a.line == b.line && a.parameter == b.parameter && a.point == b.point;
+}
 
 class AutomationLane {
 public:

@@ -14,6 +14,10 @@ struct BlockSizes {
     std::uint32_t seed = 0;
 };
 
+inline bool operator==(const BlockSizes& a, const BlockSizes& b) {
+    return a.min == b.min && a.max == b.max && a.seed == b.seed;
+}
+
 // Reads "N" or "random:MIN-MAX" (1 <= MIN <= MAX <= limit); throws UsageError
 // naming the text otherwise.
 BlockSizes parseBlockSizes(const std::string& text, int limit);

@@ -20,3 +20,8 @@ struct CheckSettings {
     std::vector<int> sampleRates{44100, 48000, 96000};
     std::vector<int> blockSizes{0, 1, 37, 4096};
 };
+
+inline bool operator==(const CheckSettings& a, const CheckSettings& b) {
+    return a.level == b.level && a.strict == b.strict && a.seed == b.seed &&
+           a.sampleRates == b.sampleRates && a.blockSizes == b.blockSizes;
+}

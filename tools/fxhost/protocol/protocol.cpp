@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fxhost/protocol/keys.h"
+
 namespace probe {
 namespace {
 // The whole text read by from_chars in that base, or ProtocolError naming
@@ -57,12 +59,14 @@ std::string escaped(const std::string& word) {
 std::string unescaped(const std::string& word) {
     std::string text;
     for (std::size_t k = 0; k < word.size(); ++k) {
-        if (word[k] != '\\' || k + 1 == word.size()) {
+        if (word[k] != '\\') {
             text += word[k];
             continue;
         }
-        const char kind = word[++k];
-        if (kind == 's') {
+        const char kind = k + 1 < word.size() ? word[++k] : '\0';
+        if (kind == '\\') {
+            text += '\\';
+        } else if (kind == 's') {
             text += ' ';
         } else if (kind == 'n') {
             text += '\n';
@@ -72,7 +76,7 @@ std::string unescaped(const std::string& word) {
             text += byteOfHex(word.substr(k + 1, 2));
             k += 2;
         } else {
-            text += kind;
+            throw ProtocolError("no escape: \"" + escaped(word) + "\"");
         }
     }
     return text;
@@ -109,7 +113,7 @@ std::vector<Line> parseLines(const std::string& text) {
     return lines;
 }
 
-std::string greeting() { return lineText(kName, {std::to_string(kVersion)}); }
+std::string greeting() { return lineText(keys::kName, {std::to_string(kVersion)}); }
 
 std::string hexOfBytes(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -148,6 +152,15 @@ long long wholeNumber(const std::string& text) {
     return parsed<long long>(text, 10, "a whole number");
 }
 
+long long wholeNumber(const std::string& text, long long least, long long most) {
+    const long long value = wholeNumber(text);
+    if (value < least || value > most) {
+        throw ProtocolError("expected a whole number from " + std::to_string(least) + " to " +
+                            std::to_string(most) + ", not " + text);
+    }
+    return value;
+}
+
 double realNumber(const std::string& text) {
     // strtod, as from_chars for floating point is not in every standard
     // library the probes are built with.
@@ -157,14 +170,6 @@ double realNumber(const std::string& text) {
         throw ProtocolError("expected a number, not \"" + escaped(text) + "\"");
     }
     return value;
-}
-
-bool replayShowable(const std::vector<Line>& lines) {
-    for (const Line& line : lines) {
-        if (line.name == kResult) return line.value(0) == "fail" && line.value(2) == kLeft;
-        if (line.name == kError) return false;
-    }
-    return true;
 }
 
 } // namespace probe

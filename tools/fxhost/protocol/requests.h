@@ -1,0 +1,132 @@
+// The requests fxhost sends the probe, one struct per command, each written
+// by encodeRequest and read back by decodeRequest as the lines that
+// protocol.h describes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "fxhost/protocol/automation.h"
+#include "fxhost/protocol/blocksizes.h"
+#include "fxhost/protocol/checksettings.h"
+#include "fxhost/protocol/parametersetting.h"
+#include "fxhost/protocol/protocol.h"
+
+namespace probe {
+
+// The plug-in a request is about: the library as the probe's system names it,
+// and the ID of the plug-in of a shell library to open (0: the library's own).
+struct PluginRef {
+    std::string library;
+    std::int32_t shellId = 0;
+};
+
+// A bank or program chunk, as effGetChunk gives it and effSetChunk takes it.
+struct StateChunk {
+    std::string kind; // "bank" or "program"
+    std::string bytes;
+};
+
+// Loads the library and calls its entry once.
+struct LoadRequest {
+    PluginRef plugin;
+};
+
+// What a host reads from a fresh instance.
+struct InfoRequest {
+    PluginRef plugin;
+    // With grid >= 2, every parameter's display and label at grid values
+    // evenly spaced from 0 to 1.
+    int grid = 0;
+    // Given to the fresh instance before anything is read, in order: the
+    // chunks, then the settings.
+    std::vector<StateChunk> restore;
+    std::vector<ParameterSetting> settings;
+    // How long the plug-in may take to load and open (0: no limit).
+    unsigned loadTimeoutSeconds = 0;
+};
+
+// An audio file of 32-bit floats through the effect into another.
+struct RenderRequest {
+    PluginRef plugin;
+    std::string input;
+    std::string inputName; // what messages call the input
+    int channels = 1;
+    std::string output;
+    int sampleRate = 44100;
+    BlockSizes blockSizes;
+    std::vector<ParameterSetting> settings;
+    std::vector<AutomationEntry> automation;
+    bool splitBlocks = false;
+    long long tailMax = 0;
+    bool compensate = false;
+    unsigned loadTimeoutSeconds = 0;
+};
+
+// One check, by name.
+struct CheckRequest {
+    PluginRef plugin;
+    std::string check;
+    // Where the trace of its calls goes; none where empty.
+    std::string trace;
+    CheckSettings settings;
+    // Loads the library first, as LoadRequest does, and says Loaded.
+    bool loadFirst = false;
+};
+
+// A trace's calls played again.
+struct ReplayRequest {
+    PluginRef plugin;
+    std::string trace;
+};
+
+// A request of a batch, run in a process of its own and stopped after
+// limitSeconds (0: never); where its check fails in a way a plain replay can
+// show, the replay request is run after it (none where empty), with the
+// replies REPLAY-REPLY-0, -1 and so on.
+struct BatchJob {
+    std::string request;
+    std::string reply;
+    unsigned limitSeconds = 0;
+    std::string replayRequest = {};
+    std::string replayReply = {};
+};
+
+struct BatchRequest {
+    std::vector<BatchJob> jobs;
+};
+
+using Command = std::variant<LoadRequest, InfoRequest, RenderRequest, CheckRequest, ReplayRequest,
+                             BatchRequest>;
+
+struct Request {
+    Command command;
+    // Seconds before the probe stops itself; 0: none.
+    unsigned timeoutSeconds = 0;
+    // Where the plug-in's own output goes; nowhere else where empty.
+    std::string printed = {};
+};
+
+// The request file's text: the greeting, then the command's lines.
+std::string encodeRequest(const Request& request);
+// The request in a request file's text; throws ProtocolError when it does not
+// keep the protocol: no greeting, another version, an unknown command, or a
+// field that is missing where needed or holds no value of its kind. Fields
+// it does not know are skipped.
+Request decodeRequest(const std::string& text);
+
+bool operator==(const PluginRef& a, const PluginRef& b);
+bool operator==(const StateChunk& a, const StateChunk& b);
+bool operator==(const LoadRequest& a, const LoadRequest& b);
+bool operator==(const InfoRequest& a, const InfoRequest& b);
+bool operator==(const RenderRequest& a, const RenderRequest& b);
+bool operator==(const CheckRequest& a, const CheckRequest& b);
+bool operator==(const ReplayRequest& a, const ReplayRequest& b);
+bool operator==(const BatchJob& a, const BatchJob& b);
+bool operator==(const BatchRequest& a, const BatchRequest& b);
+bool operator==(const Request& a, const Request& b);
+
+} // namespace probe
