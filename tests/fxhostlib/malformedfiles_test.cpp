@@ -121,7 +121,8 @@ TEST(MalformedFileTest, ACacheOfAnotherVersionOrNoneIsEmpty) {
 
 TEST(MalformedFileTest, AWellFormedCacheIsRead) {
     const std::string path = written("cache-good", cacheWith(cacheEntry("-5")));
-    const ScannedPlugin* plugin = ScanCache(path, "key").find("ab");
+    const ScanCache cache(path, "key");
+    const ScannedPlugin* plugin = cache.find("ab");
     ASSERT_NE(plugin, nullptr);
     ASSERT_EQ(plugin->shellPlugins.size(), 1u);
     EXPECT_EQ(plugin->shellPlugins[0].id, -5);
