@@ -37,10 +37,10 @@ TEST(ToleranceTest, EachFormGivesItsPeak) {
 
 TEST(ToleranceTest, AnythingElseIsAUsageErrorNamingTheForms) {
     const char* const cases[] = {
-        "",         "-0.0001", "nan",           "inf",      "-infdB", "NaNdBFS", "1e999",
-        "loud",     "0.1x",    " 0.1",          "0.1 ",     "+0.1",   "-96 dB",  "dB",
-        "dBFS",     "-96dBx",  "-96dBFS!",      "-1@16bit", "2@8bit", "@16bit",  "2@16",
-        "2@16bits", "x@24bit", "2@16bit@16bit", "0x10",
+        "",         "-0.0001", "nan",           "inf",      "-infdB",   "NaNdBFS", "1e999",
+        "loud",     "0.1x",    " 0.1",          "0.1 ",     "+0.1",     "-96 dB",  "dB",
+        "dBFS",     "-96dBx",  "-96dBFS!",      "-1@16bit", "2@8bit",   "@16bit",  "2@16",
+        "2@16bits", "x@24bit", "2@16bit@16bit", "0x10",     "7000dBFS",
     };
     for (const char* text : cases) {
         try {

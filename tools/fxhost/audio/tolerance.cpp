@@ -42,7 +42,10 @@ std::optional<double> peakOf(std::string_view text) {
     if (dropSuffix(text, "dbfs") || dropSuffix(text, "db")) {
         const std::optional<double> level = number(text);
         if (!level) return std::nullopt;
-        return std::pow(10.0, *level / 20.0);
+        // A level too high for a double is no tolerance.
+        const double peak = std::pow(10.0, *level / 20.0);
+        if (!std::isfinite(peak)) return std::nullopt;
+        return peak;
     }
     for (const auto& word : kWords) {
         if (dropSuffix(text, word.suffix)) {

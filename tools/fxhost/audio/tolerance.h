@@ -13,7 +13,7 @@ struct Tolerance {
 // The forms accepted: a level in dBFS ("-96dBFS", "-96dB"), a number of steps
 // of a 16- or 24-bit word ("2@16bit", "1@24bit"), or a plain absolute amount
 // ("0.0001"). Throws UsageError naming the forms for anything else (a
-// negative amount, NaN, junk, trailing characters).
+// negative amount, NaN, a level too high to hold, junk, trailing characters).
 Tolerance parseTolerance(const std::string& text);
 
 // Whether two samples agree: equal bit for bit, or, with a peak above 0,

@@ -17,16 +17,22 @@ bool readNumber(const std::string& text, double& number) {
     return error == std::errc{} && stop == end && std::isfinite(number);
 }
 
+// Frames beyond this are no time a render reaches, and a double of seconds
+// turned into frames stays exact below it.
+constexpr long long kMostFrames = 1LL << 53;
+
 bool readFrame(const std::string& text, int sampleRate, long long& frame) {
     if (!text.empty() && text.back() == 's') {
         double seconds = 0.0;
         if (!readNumber(text.substr(0, text.size() - 1), seconds) || seconds < 0.0) return false;
-        frame = std::llround(seconds * sampleRate);
+        const double frames = seconds * sampleRate;
+        if (!(frames <= static_cast<double>(kMostFrames))) return false;
+        frame = std::llround(frames);
         return true;
     }
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, frame);
-    return error == std::errc{} && stop == end && frame >= 0;
+    return error == std::errc{} && stop == end && frame >= 0 && frame <= kMostFrames;
 }
 
 AutomationEntry readLine(std::istringstream& words, int sampleRate, const std::string& where) {

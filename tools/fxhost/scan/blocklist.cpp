@@ -3,20 +3,17 @@
 #include "fxhost/scan/jsonfile.h"
 
 namespace {
-constexpr const char* kFormat = "fxhost-blocklist";
-constexpr int kVersion = 1;
+constexpr const char* kBlocklistFormat = "fxhost-blocklist";
+constexpr int kBlocklistVersion = 1;
 } // namespace
 
 Blocklist::Blocklist(std::string path) : path(std::move(path)) {
-    try {
-        for (const nlohmann::json& entry : readLibraries(this->path, kFormat, kVersion)) {
+    readLibraries(
+        this->path, kBlocklistFormat, kBlocklistVersion, [&](const nlohmann::json& entry) {
             libraries[entry.at("hash").get<std::string>()] = {
                 entry.at("path").get<std::string>(), entry.at("why").get<std::string>(),
                 entry.at("detail").get<std::string>(), entry.at("date").get<std::string>()};
-        }
-    } catch (const nlohmann::json::exception&) {
-        libraries.clear();
-    }
+        });
 }
 
 const BlockedLibrary* Blocklist::find(const std::string& hash) const {
@@ -42,5 +39,5 @@ void Blocklist::save() const {
                            {"detail", library.detail},
                            {"date", library.date}});
     }
-    writeLibraries(path, kFormat, kVersion, entries);
+    writeLibraries(path, kBlocklistFormat, kBlocklistVersion, entries);
 }

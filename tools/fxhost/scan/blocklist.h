@@ -17,8 +17,9 @@ struct BlockedLibrary {
 
 class Blocklist {
 public:
-    // Reads the list at path; a missing file, or one of another layout, is
-    // an empty list.
+    // Reads the list at path; a missing file, or one of another version, is
+    // an empty list. Throws HostError naming FILE:LINE for a file that is no
+    // blocklist or holds a malformed entry, so that it is not overwritten.
     explicit Blocklist(std::string path);
 
     const BlockedLibrary* find(const std::string& hash) const;

@@ -5,22 +5,18 @@
 #include "fxhost/scan/scanjson.h"
 
 namespace {
-constexpr const char* kFormat = "fxhost-scan-cache";
-constexpr int kVersion = 2;
+constexpr const char* kCacheFormat = "fxhost-scan-cache";
+constexpr int kCacheVersion = 2;
 } // namespace
 
 ScanCache::ScanCache(std::string path, std::string key)
     : path(std::move(path)), key(std::move(key)) {
-    try {
-        for (const nlohmann::json& entry : readLibraries(this->path, kFormat, kVersion)) {
-            Entry& kept = entries[entry.at("hash").get<std::string>()];
-            kept = {entry.at("key").get<std::string>(), scannedPluginOf(entry.at("plugin"))};
-            const nlohmann::json& pictures = entry.at("pictures");
-            if (!pictures.is_null()) kept.plugin.pictures = picturesOf(pictures);
-        }
-    } catch (const nlohmann::json::exception&) {
-        entries.clear();
-    }
+    readLibraries(this->path, kCacheFormat, kCacheVersion, [&](const nlohmann::json& entry) {
+        Entry kept{entry.at("key").get<std::string>(), scannedPluginOf(entry.at("plugin"))};
+        const nlohmann::json& pictures = entry.at("pictures");
+        if (!pictures.is_null()) kept.plugin.pictures = picturesOf(pictures);
+        entries[entry.at("hash").get<std::string>()] = std::move(kept);
+    });
 }
 
 const ScannedPlugin* ScanCache::find(const std::string& hash) const {
@@ -49,5 +45,5 @@ void ScanCache::save() const {
                              {"plugin", scannedPluginJson(entry.plugin)},
                              {"pictures", pictures ? picturesJson(*pictures) : nullptr}});
     }
-    writeLibraries(path, kFormat, kVersion, libraries);
+    writeLibraries(path, kCacheFormat, kCacheVersion, libraries);
 }

@@ -12,8 +12,10 @@
 
 class ScanCache {
 public:
-    // Reads the cache at path; a missing file, or one of another layout, is
-    // an empty cache. key names fxhost and the options the verdicts hold for.
+    // Reads the cache at path; a missing file, or one of another version, is
+    // an empty cache. Throws HostError naming FILE:LINE for a file that is no
+    // cache or holds a malformed entry, so that it is not overwritten. key
+    // names fxhost and the options the verdicts hold for.
     ScanCache(std::string path, std::string key);
 
     // The verdict cached for the library with that hash under this key.

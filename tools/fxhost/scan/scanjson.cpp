@@ -7,7 +7,7 @@ using Json = nlohmann::ordered_json;
 
 std::optional<std::uint32_t> seedOf(const nlohmann::json& value) {
     if (value.is_null()) return std::nullopt;
-    return value.get<std::uint32_t>();
+    return wholeOf<std::uint32_t>(value);
 }
 
 Json seedJson(const std::optional<std::uint32_t>& seed) {
@@ -87,7 +87,7 @@ ScannedPlugin scannedPluginOf(const nlohmann::json& object) {
     plugin.checks = reportCasesOf(object.at("checks"), std::string::npos);
     for (const nlohmann::json& held : object.at("shell")) {
         plugin.shellPlugins.push_back(
-            {held.at("id").get<std::int32_t>(), held.at("name").get<std::string>()});
+            {wholeOf<std::int32_t>(held.at("id")), held.at("name").get<std::string>()});
     }
     return plugin;
 }

@@ -1,5 +1,7 @@
 #include "fxhost/trace/tracereader.h"
 
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -14,29 +16,40 @@ class Reader {
 public:
     explicit Reader(std::string path) : path(std::move(path)) {}
 
-    Trace read(const std::vector<probe::Line>& lines) {
-        if (lines.empty() || lines.front().name != kName) fail(1, "not a trace");
-        if (lines.front().value() != std::to_string(kVersion)) {
-            fail(1, "a trace of version " + lines.front().value() + ", this fxhost reads " +
-                        std::to_string(kVersion));
-        }
-        for (std::size_t k = 1; k < lines.size(); ++k) {
-            number = static_cast<int>(k + 1);
+    // Reads the text line by line; an unfinished last line is left out.
+    Trace read(const std::string& text) {
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1, ++number) {
             try {
-                take(lines[k]);
+                const std::vector<probe::Line> lines =
+                    probe::parseLines(text.substr(start, end + 1 - start));
+                if (number == 1) {
+                    begin(lines.front());
+                } else {
+                    take(lines.front());
+                }
             } catch (const probe::ProtocolError& error) {
-                fail(number, error.what());
+                fail(error.what());
             }
         }
+        if (number == 1) fail("not a trace");
         result.threads = static_cast<int>(threads.size());
         return std::move(result);
     }
 
 private:
-    [[noreturn]] void fail(int line, const std::string& what) const {
-        throw TraceError(path + ":" + std::to_string(line) + ": " + what);
+    [[noreturn]] void fail(const std::string& what) const {
+        throw TraceError(path + ":" + std::to_string(number) + ": " + what);
     }
-    [[noreturn]] void fail(const std::string& what) const { fail(number, what); }
+
+    void begin(const probe::Line& line) const {
+        if (line.name != kName) fail("not a trace");
+        if (line.value() != std::to_string(kVersion)) {
+            fail("a trace of version " + line.value() + ", this fxhost reads " +
+                 std::to_string(kVersion));
+        }
+    }
 
     void require(const probe::Line& line, std::size_t count) const {
         if (line.values.size() < count) {
@@ -45,8 +58,24 @@ private:
         }
     }
 
-    static std::int32_t whole32(const std::string& text) {
-        return static_cast<std::int32_t>(probe::wholeNumber(text));
+    // A whole number from least to most.
+    long long within(const std::string& text, long long least, long long most,
+                     const char* what) const {
+        const long long found = probe::wholeNumber(text);
+        if (found < least || found > most) {
+            fail(std::string(what) + " " + text + " is not from " + std::to_string(least) + " to " +
+                 std::to_string(most));
+        }
+        return found;
+    }
+
+    std::int32_t whole32(const std::string& text) const {
+        return static_cast<std::int32_t>(within(text, INT32_MIN, INT32_MAX, "the number"));
+    }
+
+    // A whole number from 0.
+    int natural(const std::string& text, const char* what) const {
+        return static_cast<int>(within(text, 0, INT_MAX, what));
     }
 
     // The instance and thread every call line begins with.
@@ -55,14 +84,17 @@ private:
         TraceCall made;
         made.kind = kind;
         made.line = number;
-        made.thread = static_cast<int>(probe::wholeNumber(line.value(1)));
+        made.thread = natural(line.value(1), "thread");
         if (kind != TraceCall::Kind::created) {
-            made.instance = static_cast<int>(probe::wholeNumber(line.value(0)));
-            if (made.instance < 0 || made.instance >= instances) {
+            made.instance = natural(line.value(0), "instance");
+            if (made.instance >= instances) {
                 fail("instance " + line.value(0) + " was not created before");
             }
         }
         threads.insert(made.thread);
+        if (threads.size() > kMostThreads) {
+            fail("a trace's calls come from at most " + std::to_string(kMostThreads) + " threads");
+        }
         const auto waiting = after.find(made.thread);
         if (waiting != after.end()) {
             made.after = waiting->second;
@@ -100,8 +132,7 @@ private:
             if (bytes.size() % sampleBytes != 0) {
                 fail(kind + " samples are " + std::to_string(sampleBytes) + " bytes each");
             }
-            result.audio[static_cast<int>(probe::wholeNumber(line.value(0)))] = {doubles,
-                                                                                 std::move(bytes)};
+            result.audio[natural(line.value(0), "audio")] = {doubles, std::move(bytes)};
         } else if (line.name == kProcess) {
             result.calls.push_back(process(line));
         } else if (line.name == kSet || line.name == kGet) {
@@ -116,11 +147,10 @@ private:
             if (call < 0 || call >= static_cast<long long>(result.calls.size())) {
                 fail("call " + line.value(1) + " was not made before");
             }
-            after[static_cast<int>(probe::wholeNumber(line.value(0)))] = call;
+            after[natural(line.value(0), "thread")] = call;
         } else if (line.name == kHost) {
             require(line, 6);
-            const int instance =
-                line.value(0) == "-" ? -1 : static_cast<int>(probe::wholeNumber(line.value(0)));
+            const int instance = line.value(0) == "-" ? -1 : natural(line.value(0), "instance");
             result.answers[instance][whole32(line.value(2))] = probe::wholeNumber(line.value(5));
         } else {
             fail("no line is named \"" + line.name + "\"");
@@ -148,9 +178,9 @@ private:
         if (made.pointer == kArrangements) {
             for (std::string& arrangement : made.data) arrangement = probe::bytesOfHex(arrangement);
         }
-        if (made.pointer == kEvents) probe::wholeNumber(made.data[0]);
+        if (made.pointer == kEvents) natural(made.data[0], "the count of events");
         if (made.pointer == kBuffer) {
-            if (probe::wholeNumber(made.data[0]) < 1) fail("a buffer holds at least one byte");
+            within(made.data[0], 1, kMostBufferBytes, "a buffer of");
             made.data[1] = probe::bytesOfHex(made.data[1]);
             if (made.data[1].size() != 1) fail("a buffer's fill is one byte");
         }
@@ -164,19 +194,23 @@ private:
             made.entry != kDoubleReplacing) {
             fail("no processing entry is named \"" + made.entry + "\"");
         }
-        made.frames = static_cast<int>(probe::wholeNumber(line.value(3)));
-        const long long capacity = probe::wholeNumber(line.value(4));
-        made.outputs = static_cast<int>(probe::wholeNumber(line.value(5)));
-        if (made.frames < 0 || capacity < made.frames || made.outputs < 0) {
+        const bool doubles = made.entry == kDoubleReplacing;
+        const long long sampleBytes = doubles ? sizeof(double) : sizeof(float);
+        const long long mostSamples = kMostBlockBytes / sampleBytes;
+        made.frames = static_cast<int>(within(line.value(3), 0, mostSamples, "a block of"));
+        const long long capacity = within(line.value(4), 0, mostSamples, "buffers of");
+        made.outputs = static_cast<int>(within(line.value(5), 0, mostSamples, "outputs"));
+        const long long channels = made.outputs + static_cast<long long>(line.values.size() - 6);
+        if (capacity < made.frames || capacity * channels > mostSamples) {
             fail("a block of " + line.value(3) + " frames in buffers of " + line.value(4) +
-                 " samples, to " + line.value(5) + " outputs");
+                 " samples, to " + line.value(5) + " outputs, from " +
+                 std::to_string(line.values.size() - 6) + " inputs");
         }
         made.capacity = static_cast<std::size_t>(capacity);
-        const bool doubles = made.entry == kDoubleReplacing;
         const std::size_t blockBytes =
-            static_cast<std::size_t>(made.frames) * (doubles ? sizeof(double) : sizeof(float));
+            static_cast<std::size_t>(made.frames) * static_cast<std::size_t>(sampleBytes);
         for (std::size_t k = 6; k < line.values.size(); ++k) {
-            const int id = static_cast<int>(probe::wholeNumber(line.values[k]));
+            const int id = natural(line.values[k], "audio");
             const auto found = result.audio.find(id);
             if (found == result.audio.end())
                 fail("audio " + line.values[k] + " was not given before");
@@ -201,8 +235,8 @@ private:
 Trace readTrace(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw TraceError("cannot read the trace " + path);
-    return Reader(path).read(probe::parseLines(
-        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())));
+    return Reader(path).read(
+        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
 }
 
 int replaysNeeded(const Trace& played) { return played.threads > 1 ? kMostReplays : 1; }

@@ -61,6 +61,14 @@ struct Trace {
     int threads = 0;
 };
 
+// What a trace may ask a replay to allocate: a buffer for the plug-in to
+// write into, the buffers of one block (its inputs and outputs together),
+// and the threads that make the calls. A line asking for more breaks the
+// format.
+constexpr long long kMostBufferBytes = 1 << 20;
+constexpr long long kMostBlockBytes = 1 << 28;
+constexpr std::size_t kMostThreads = 256;
+
 // Reads the trace at path; throws TraceError naming the line that breaks the
 // format, or the file where it cannot be read.
 Trace readTrace(const std::string& path);

@@ -1,0 +1,19 @@
+// The scan blocklist's reader on any file: it reads the file or throws a
+// HostError naming the file and the line.
+#include <cstdint>
+
+#include "fxhost/scan/blocklist.h"
+#include "host/hosterror.h"
+#include "tests/fuzz/inputfile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static InputFile input("blocklist");
+    const std::string& path = input.holding(bytes, size);
+    try {
+        const Blocklist blocklist(path);
+        blocklist.find("0123");
+    } catch (const HostError& error) {
+        FUZZ_CHECK(namesLine(error.what(), path));
+    }
+    return 0;
+}
