@@ -10,8 +10,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh || exit 1
 
-# The order matters only where a stage needs another's build: targets and
-# kit open the plug-ins and probes of every preset.
+# The order matters only where a stage opens another's build: the sanitizer
+# stages run the native fxhost, targets and kit open the plug-ins and probes
+# of the other presets. Run alone before those, such a stage stops at its
+# configure, naming the presets to run first.
 stages=(linux-x86_64 third-party linux-x86_64-asan linux-x86_64-tsan linux-i386 windows-x64
         windows-x86 targets kit linux-x86_64-fuzz)
 
