@@ -7,10 +7,10 @@
 #include "fxhost/audio/audiosource.h"
 #include "fxhost/audio/wavwriter.h"
 #include "fxhost/cli/automationfile.h"
-#include "fxhost/cli/outputfile.h"
 #include "fxhost/cli/progress.h"
 #include "fxhost/cli/reference.h"
 #include "fxhost/client/probeclient.h"
+#include "fxhost/command/outputfile.h"
 #include "host/hosterror.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "fxhost/cli/outputfile.h"
+#include "fxhost/command/outputfile.h"
 #include "host/hosterror.h"
 
 std::optional<nlohmann::json> readJsonFile(const std::string& path) {

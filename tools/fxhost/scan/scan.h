@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/cli/check.h"
-#include "fxhost/cli/reportfiles.h"
+#include "fxhost/command/checkoptions.h"
+#include "fxhost/command/reportfiles.h"
 
 struct ScanOptions {
     // Folders and files; none: VST_PATH's folders, else the usual ones.

@@ -5,26 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/cli/checkoptions.h"
+#include "fxhost/command/checkoptions.h"
+#include "fxhost/command/command.h"
 #include "fxhost/scan/scan.h"
 
-namespace CLI {
-class App;
-}
-
-class ScanCommand {
+class ScanCommand : public Command {
 public:
     // Adds the subcommand to app; arguments: fxhost's command line.
     ScanCommand(CLI::App& app, std::vector<std::string> arguments);
 
-    // Whether the command line chose scan.
-    bool chosen() const;
     // Runs it with the probe folders given before the command; answers
     // fxhost's exit status, throws as scan() does.
-    int run(const std::vector<std::string>& probeFolders);
+    int run(const std::vector<std::string>& probeFolders) override;
 
 private:
-    CLI::App* command;
     ScanOptions options;
     std::unique_ptr<CheckOptionSet> checks;
 };

@@ -1,0 +1,136 @@
+// What info, compare and replay print for replies made up here, with no probe run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "fxhost/cli/comparison.h"
+#include "fxhost/cli/info.h"
+#include "fxhost/cli/replay.h"
+
+namespace {
+// What print wrote to a stream.
+std::string printed(const std::function<void(std::FILE*)>& print) {
+    std::FILE* file = std::tmpfile();
+    print(file);
+    std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    return text;
+}
+
+PluginInfo clipper() {
+    PluginInfo info;
+    info.record = {{"magic", 0x56737450},    {"numPrograms", 1}, {"numParams", 2},
+                   {"numInputs", 2},         {"numOutputs", 2},  {"flags", 0x11},
+                   {"uniqueID", 0x436c6970}, {"version", 1000},  {"initialDelay", 0}};
+    info.numbers = {{"vendor-version", 1000}, {"interface-version", 2400}, {"category", 1}};
+    info.texts = {{"effect-name", "Clip"},
+                  {"vendor", "Maker"},
+                  {"product", "Clipper"},
+                  {"program-name", "Default"}};
+    info.parameters = {{0.5f, "Drive", "dB", "0.0"}, {1.0f, "Output Level", "", "-inf"}};
+    return info;
+}
+
+TEST(InfoPrintingTest, ShowsTheRecordTextsAndAnAlignedParameterTable) {
+    const std::string text = printed([](std::FILE* out) { printInfo(out, "clip.so", clipper()); });
+    EXPECT_NE(text.find("plug-in            clip.so\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("magic              0x56737450 'VstP'\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("unique ID          'Clip' 1131178352\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("effect name        Clip\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("interface version  2400\n"), std::string::npos) << text;
+    // Each column as wide as its widest cell and two spaces; no trailing
+    // blanks where the last column is empty or short.
+    EXPECT_NE(text.find("\nindex  name          label  value  display\n"
+                        "0      Drive         dB     0.5    0.0\n"
+                        "1      Output Level         1      -inf\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("shell plug-ins"), std::string::npos) << text;
+}
+
+TEST(InfoPrintingTest, NamesAShellsPluginsAsTheCommandsOpenThem) {
+    PluginInfo shell = clipper();
+    shell.shellPlugins = {{0x41424344, "First"}, {7, "Second"}};
+    const std::string text = printed([&](std::FILE* out) { printInfo(out, "shell.so", shell); });
+    EXPECT_NE(text.find("\nshell plug-ins (open each as shell.so:ID)\n"
+                        "1094861636  'ABCD' First\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n7           '\\x00\\x00\\x00\\x07' Second\n"), std::string::npos)
+        << text;
+}
+
+TEST(InfoPrintingTest, ShowsWhatAPluginLeftOutAsZeroAndEmpty) {
+    const std::string text =
+        printed([](std::FILE* out) { printInfo(out, "bare.so", PluginInfo{}); });
+    EXPECT_NE(text.find("parameters         0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("vendor             \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nindex  name  label  value  display\n"), std::string::npos) << text;
+}
+
+TEST(ComparePrintingTest, ShowsADifferingRecordFieldWithEachBuildsValue) {
+    PluginInfo b = clipper();
+    b.record["numParams"] = 3;
+    const std::string text =
+        printed([&](std::FILE* out) { printAspect(out, compareRecord(clipper(), b)); });
+    EXPECT_EQ(text.rfind("DIFF  record             ", 0), 0u) << text;
+    EXPECT_NE(text.find("\n      numParams: A 2, B 3\n"), std::string::npos) << text;
+}
+
+TEST(ComparePrintingTest, ShowsTheSameAspectOnOneLine) {
+    const std::string text =
+        printed([](std::FILE* out) { printAspect(out, compareTexts(clipper(), clipper())); });
+    EXPECT_EQ(text.rfind("SAME  texts              ", 0), 0u) << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+}
+
+TEST(ComparePrintingTest, CountsTheDifferencesBeyondThoseShown) {
+    Aspect aspect("displays");
+    for (std::size_t k = 0; k < Aspect::kShown + 3; ++k) {
+        aspect.add("parameter " + std::to_string(k), "1", "2");
+    }
+    const std::string text = printed([&](std::FILE* out) { printAspect(out, aspect); });
+    EXPECT_NE(text.find("      parameter 9: A 1, B 2\n      and 3 more\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("parameter 10"), std::string::npos) << text;
+}
+
+struct ReplayCase {
+    const char* name;
+    ReplayResult result;
+    std::string text;
+    bool shown;
+};
+
+const ReplayCase kReplayCases[] = {
+    {"clean",
+     {{}, {{"line 4 dispatch effGetEffectName", "Clip"}}, ""},
+     "text   line 4 dispatch effGetEffectName: \"Clip\"\nthe calls ran clean\n",
+     false},
+    {"faultLeftInABuffer",
+     {{{"line 9 process", "sample 3 is not finite"}}, {}, ""},
+     "FAULT  line 9 process: sample 3 is not finite\nthe fault shows in the replay\n",
+     true},
+    {"crash",
+     {{}, {}, "crashed (SIGSEGV) at line 12 dispatch effOpen"},
+     "FAULT  crashed (SIGSEGV) at line 12 dispatch effOpen\nthe fault shows in the replay\n",
+     true},
+};
+
+class ReplayPrinting : public testing::TestWithParam<ReplayCase> {};
+
+TEST_P(ReplayPrinting, ShowsTextsThenFaultsAndWhetherTheFaultShows) {
+    bool shown = false;
+    const std::string text =
+        printed([&](std::FILE* out) { shown = printReplayResult(out, GetParam().result); });
+    EXPECT_EQ(text, GetParam().text);
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplayPrintingTest, ReplayPrinting, testing::ValuesIn(kReplayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+} // namespace
