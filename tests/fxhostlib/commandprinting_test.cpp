@@ -1,4 +1,4 @@
-// What info, compare and replay print for replies made up here, with no probe run.
+// What info, compare, replay and scan print for replies made up here, with no probe run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "fxhost/cli/comparison.h"
 #include "fxhost/cli/info.h"
 #include "fxhost/cli/replay.h"
+#include "fxhost/scan/scanlines.h"
 
 namespace {
 // What print wrote to a stream.
@@ -133,4 +134,38 @@ TEST_P(ReplayPrinting, ShowsTextsThenFaultsAndWhetherTheFaultShows) {
 
 INSTANTIATE_TEST_SUITE_P(ReplayPrintingTest, ReplayPrinting, testing::ValuesIn(kReplayCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+ScannedPlugin scanned(std::string path, Verdict verdict) {
+    ScannedPlugin plugin;
+    plugin.path = std::move(path);
+    plugin.verdict = verdict;
+    return plugin;
+}
+
+TEST(ScanPrintingTest, TabulatesEachLibrarysVerdictAndCountsThem) {
+    ScannedPlugin checked = scanned("/p/clip.so", Verdict::pass);
+    checked.effect = "Clip";
+    checked.vendor = "Maker";
+    checked.target = "linux-x86_64";
+    checked.seconds = 1.34;
+    ScannedPlugin known = scanned("/p/b.so", Verdict::fail);
+    known.knownFault = true;
+    known.note = "texts: too long";
+    ScannedPlugin cached = scanned("/p/notes.txt.so", Verdict::none);
+    cached.cached = true;
+    ScannedPlugin blocked = scanned("/p/d.so", Verdict::fail);
+    blocked.blocked = true;
+    blocked.note = "its load crashed";
+    const std::string text = printed([&](std::FILE* out) {
+        printScanTable(out, {checked, known, cached, blocked});
+    });
+    EXPECT_EQ(text,
+              "library          effect  vendor  target        verdict  seconds  first FAIL\n"
+              "/p/clip.so       Clip    Maker   linux-x86_64  PASS     1.3 s    -\n"
+              "/p/b.so          -       -       -             KNOWN    0.0 s    texts: too long\n"
+              "/p/notes.txt.so  -       -       -             NONE     cached   -\n"
+              "/p/d.so          -       -       -             FAIL     blocked  its load crashed\n"
+              "4 libraries: 1 passed, 0 warned, 2 failed (1 by known faults only), 1 not "
+              "plug-ins, 0 not judged (1 cached, 1 blocked)\n");
+}
 } // namespace
