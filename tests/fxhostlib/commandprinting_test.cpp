@@ -1,4 +1,4 @@
-// What info, compare, replay and scan print for replies made up here, with no probe run.
+// What info, render, compare, replay and scan print for replies made up here, with no probe run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 
 #include "fxhost/cli/comparison.h"
 #include "fxhost/cli/info.h"
+#include "fxhost/cli/render.h"
 #include "fxhost/cli/replay.h"
 #include "fxhost/scan/scanlines.h"
 
@@ -99,6 +100,56 @@ TEST(ComparePrintingTest, CountsTheDifferencesBeyondThoseShown) {
         << text;
     EXPECT_EQ(text.find("parameter 10"), std::string::npos) << text;
 }
+
+struct RenderSummaryCase {
+    const char* name;
+    float peakIn;
+    float peakOut;
+    RenderResult result;
+    std::string text;
+};
+
+RenderResult rendered(long long frames, double seconds, long long tail, long long latency) {
+    RenderResult result;
+    result.outputs = 2;
+    result.frames = frames;
+    result.seconds = seconds;
+    result.tailFrames = tail;
+    result.reportedTail = tail / 2;
+    result.latency = latency;
+    return result;
+}
+
+// Peaks keep to ten characters: four decimals in the usual range, and an
+// exponent for the very quiet and the out of range; silence is -inf dBFS.
+const RenderSummaryCase kRenderSummaryCases[] = {
+    {"usualPeaks", 0.5f, 1.0f, rendered(88200, 0.02, 0, 0),
+     "out.wav: 88200 frames, 2 channels at 44100 Hz from demo; peak in 0.5000 (-6.0 dBFS), "
+     "peak out 1.0000 (0.0 dBFS); 2.00 s of audio in 0.020 s (100x realtime)\n"},
+    {"silenceAndTinyPeak", 0.0f, 1e-5f, rendered(44100, 0.5, 0, 0),
+     "out.wav: 44100 frames, 2 channels at 44100 Hz from demo; peak in 0.0000 (-inf dBFS), "
+     "peak out 1.0000e-05 (-100.0 dBFS); 1.00 s of audio in 0.500 s (2x realtime)\n"},
+    {"hugePeakInNoTime", 1.0f, 2e5f, rendered(441, 0.0, 0, 0),
+     "out.wav: 441 frames, 2 channels at 44100 Hz from demo; peak in 1.0000 (0.0 dBFS), "
+     "peak out 2.0000e+05 (106.0 dBFS); 0.01 s of audio in 0.000 s (10000000x realtime)\n"},
+    {"tailAndLatency", 1.0f, 1.0f, rendered(44100, 1.0, 4410, 64),
+     "out.wav: 44100 frames, 2 channels at 44100 Hz from demo; peak in 1.0000 (0.0 dBFS), "
+     "peak out 1.0000 (0.0 dBFS); 1.00 s of audio in 1.000 s (1x realtime)\n"
+     "tail 4410 frames (0.100 s) past the input, 2205 reported; latency 64 frames, "
+     "compensated\n"},
+};
+
+class RenderSummaryPrinting : public testing::TestWithParam<RenderSummaryCase> {};
+
+TEST_P(RenderSummaryPrinting, ShowsTheRenderAndItsTailWhereItHasOne) {
+    const RenderSummaryCase& c = GetParam();
+    const RenderSummary summary{"out.wav", "demo", 44100, c.peakIn, c.peakOut, true};
+    EXPECT_EQ(printed([&](std::FILE* out) { printRenderSummary(out, summary, c.result); }), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderPrintingTest, RenderSummaryPrinting,
+                         testing::ValuesIn(kRenderSummaryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ReplayCase {
     const char* name;
