@@ -27,8 +27,6 @@ int reported(const char* prefix, const std::exception& error, int status) {
 }
 } // namespace
 
-bool Command::chosen() const { return command->parsed(); }
-
 CommandLine::CommandLine(const std::string& description)
     : root(std::make_unique<CLI::App>(description)) {
     root->require_subcommand(1);
