@@ -1,6 +1,5 @@
 #include "fxhost/cli/check.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -8,18 +7,14 @@
 #include <optional>
 
 #include "fxhost/catalog/checkcatalog.h"
-#include "fxhost/cli/optionwords.h"
 #include "fxhost/client/probeclient.h"
+#include "fxhost/command/optionwords.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/report/shellwords.h"
 #include "fxhost/trace/reproprogram.h"
 #include "host/hosterror.h"
 
 namespace {
-bool listed(const std::vector<std::string>& names, const char* name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // The command that runs one check again as this run did: this fxhost, the
 // plug-in by its absolute path, the same level, seed, sample rates and block
 // sizes.
@@ -84,19 +79,6 @@ ReportIdentity identityOf(const PluginProbe& probe, unsigned timeoutSeconds, boo
     return identity;
 }
 } // namespace
-
-std::vector<const CatalogCheck*> chosenChecks(const CheckOptions& options) {
-    std::vector<const CatalogCheck*> chosen;
-    for (const CatalogCheck& named : checkCatalog()) {
-        const bool wanted = options.only.empty() ? named.level <= options.settings.level
-                                                 : listed(options.only, named.name);
-        if (wanted && !listed(options.skip, named.name)) {
-            chosen.push_back(&named);
-        }
-    }
-    if (chosen.empty()) throw UsageError("--only and --skip leave no check to run");
-    return chosen;
-}
 
 bool check(const std::string& plugin, const CheckOptions& options) {
     const std::vector<const CatalogCheck*> chosen = chosenChecks(options);

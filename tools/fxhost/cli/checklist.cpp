@@ -5,12 +5,6 @@
 
 #include "fxhost/catalog/checkcatalog.h"
 
-std::vector<std::string> checkNames() {
-    std::vector<std::string> names;
-    for (const CatalogCheck& check : checkCatalog()) names.emplace_back(check.name);
-    return names;
-}
-
 void listChecks() {
     for (const CatalogCheck& check : checkCatalog()) {
         std::printf("%-17s %s\n", check.name, check.description);

@@ -1,15 +1,9 @@
 // fxhost check --list: the catalog of checks, for people and for programs.
 #pragma once
 
-#include <string>
-#include <vector>
-
 // The version of the JSON list's layout; it grows when a key changes
 // meaning or goes, not when one is added.
 constexpr int kCheckListVersion = 1;
-
-// The checks' names, in the order they run.
-std::vector<std::string> checkNames();
 
 // Prints each check's name and a line on what it does.
 void listChecks();

@@ -98,15 +98,8 @@ private:
     void report(const Aspect& aspect) {
         ++compared;
         if (!aspect.same()) ++differing;
-        std::printf("%s  %-18s %s\n", aspect.same() ? "SAME" : "DIFF", aspect.name.c_str(),
-                    aspect.detail.c_str());
-        for (const Difference& difference : aspect.shown) {
-            std::printf("      %s: A %s, B %s\n", difference.where.c_str(), difference.a.c_str(),
-                        difference.b.c_str());
-        }
+        printAspect(stdout, aspect);
         const long long rest = aspect.count - static_cast<long long>(aspect.shown.size());
-        if (rest > 0) std::printf("      and %lld more\n", rest);
-        std::fflush(stdout);
         addCase(aspect, rest);
     }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fxhost/audio/tolerance.h"
-#include "fxhost/cli/reportfiles.h"
 #include "fxhost/client/probeclient.h"
+#include "fxhost/command/reportfiles.h"
 
 struct CompareOptions {
     std::string a;

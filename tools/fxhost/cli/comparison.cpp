@@ -293,3 +293,15 @@ std::string departure(const RenderResult& usual, const RenderResult& other,
     return counted(static_cast<std::size_t>(differing), "sample") + " differ, the first at " +
            first;
 }
+
+void printAspect(std::FILE* out, const Aspect& aspect) {
+    std::fprintf(out, "%s  %-18s %s\n", aspect.same() ? "SAME" : "DIFF", aspect.name.c_str(),
+                 aspect.detail.c_str());
+    for (const Difference& difference : aspect.shown) {
+        std::fprintf(out, "      %s: A %s, B %s\n", difference.where.c_str(), difference.a.c_str(),
+                     difference.b.c_str());
+    }
+    const long long rest = aspect.count - static_cast<long long>(aspect.shown.size());
+    if (rest > 0) std::fprintf(out, "      and %lld more\n", rest);
+    std::fflush(out);
+}

@@ -4,6 +4,7 @@
 // with A's value and B's.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,3 +62,7 @@ void compareRenders(Aspect& aspect, const RenderResult& a, const RenderResult& b
 // usual blocks: "same", or how many samples differ and the first of them.
 std::string departure(const RenderResult& usual, const RenderResult& other,
                       const Tolerance& tolerance);
+
+// Writes an aspect to out as compare prints it: SAME or DIFF, its name and
+// detail, each difference shown and how many more there are.
+void printAspect(std::FILE* out, const Aspect& aspect);

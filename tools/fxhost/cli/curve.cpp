@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "fxhost/audio/svgplot.h"
-#include "fxhost/cli/outputfile.h"
 #include "fxhost/client/probeclient.h"
+#include "fxhost/command/outputfile.h"
 #include "fxhost/names.h"
 #include "host/hosterror.h"
 

@@ -8,9 +8,22 @@
 #include "fxhost/names.h"
 
 namespace {
-void field(const char* name, const std::string& value) {
-    std::printf("%-18s %s\n", name, value.c_str());
-}
+// The lines of info, written to one stream.
+class InfoText {
+public:
+    explicit InfoText(std::FILE* out) : out(out) {}
+
+    void field(const char* name, const std::string& value) const {
+        std::fprintf(out, "%-18s %s\n", name, value.c_str());
+    }
+    void recordFields(const PluginInfo& info) const;
+    void identity(const PluginInfo& info) const;
+    void parameterTable(const PluginInfo& info) const;
+    void shellPlugins(const std::string& plugin, const PluginInfo& info) const;
+
+private:
+    std::FILE* out;
+};
 
 std::string number(long long value) { return std::to_string(value); }
 
@@ -20,7 +33,7 @@ std::string hex(VstInt32 value) {
     return text;
 }
 
-void recordFields(const PluginInfo& info) {
+void InfoText::recordFields(const PluginInfo& info) const {
     const auto code = [&](const char* name) { return static_cast<VstInt32>(info.field(name)); };
     field("magic", hex(code("magic")) + " " + fourCharText(code("magic")));
     field("programs", number(info.field("numPrograms")));
@@ -33,7 +46,7 @@ void recordFields(const PluginInfo& info) {
     field("initial delay", number(info.field("initialDelay")));
 }
 
-void identity(const PluginInfo& info) {
+void InfoText::identity(const PluginInfo& info) const {
     const auto text = [&](const char* name) {
         const auto found = info.texts.find(name);
         return found == info.texts.end() ? std::string() : found->second;
@@ -53,7 +66,7 @@ void identity(const PluginInfo& info) {
     field("program name", text("program-name"));
 }
 
-void parameterTable(const PluginInfo& info) {
+void InfoText::parameterTable(const PluginInfo& info) const {
     const std::array<std::string, 5> heading{"index", "name", "label", "value", "display"};
     std::vector<std::array<std::string, 5>> rows{heading};
     for (std::size_t index = 0; index < info.parameters.size(); ++index) {
@@ -74,27 +87,31 @@ void parameterTable(const PluginInfo& info) {
             line += std::string(widths[column] + 2 - row[column].size(), ' ');
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        std::printf("%s\n", line.c_str());
+        std::fprintf(out, "%s\n", line.c_str());
     }
 }
 // A shell library's plug-ins, each as the commands open it.
-void shellPlugins(const std::string& plugin, const PluginInfo& info) {
+void InfoText::shellPlugins(const std::string& plugin, const PluginInfo& info) const {
     if (info.shellPlugins.empty()) return;
-    std::printf("\nshell plug-ins (open each as %s:ID)\n", plugin.c_str());
+    std::fprintf(out, "\nshell plug-ins (open each as %s:ID)\n", plugin.c_str());
     for (const PluginInfo::ShellPlugin& held : info.shellPlugins) {
-        std::printf("%-11lld %s %s\n", held.id,
-                    fourCharText(static_cast<VstInt32>(held.id)).c_str(), held.name.c_str());
+        std::fprintf(out, "%-11lld %s %s\n", held.id,
+                     fourCharText(static_cast<VstInt32>(held.id)).c_str(), held.name.c_str());
     }
 }
 } // namespace
 
+void printInfo(std::FILE* out, const std::string& plugin, const PluginInfo& read) {
+    const InfoText text(out);
+    text.field("plug-in", plugin);
+    text.recordFields(read);
+    text.identity(read);
+    std::fprintf(out, "\n");
+    text.parameterTable(read);
+    text.shellPlugins(plugin, read);
+}
+
 void info(const std::string& plugin, const std::vector<std::string>& probeFolders,
           unsigned loadTimeout) {
-    const PluginInfo read = PluginProbe(plugin, probeFolders, loadTimeout).info();
-    field("plug-in", plugin);
-    recordFields(read);
-    identity(read);
-    std::printf("\n");
-    parameterTable(read);
-    shellPlugins(plugin, read);
+    printInfo(stdout, plugin, PluginProbe(plugin, probeFolders, loadTimeout).info());
 }

@@ -11,7 +11,7 @@
 #include "fxhost/audio/audiodifference.h"
 #include "fxhost/audio/sampleformat.h"
 #include "fxhost/audio/tolerance.h"
-#include "fxhost/cli/outputfile.h"
+#include "fxhost/command/outputfile.h"
 
 struct ReferenceOptions {
     std::string path; // --expect REF; empty: no reference

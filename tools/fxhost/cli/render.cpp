@@ -7,10 +7,10 @@
 #include "fxhost/audio/audiosource.h"
 #include "fxhost/audio/wavwriter.h"
 #include "fxhost/cli/automationfile.h"
-#include "fxhost/cli/outputfile.h"
 #include "fxhost/cli/progress.h"
 #include "fxhost/cli/reference.h"
 #include "fxhost/client/probeclient.h"
+#include "fxhost/command/outputfile.h"
 #include "host/hosterror.h"
 
 namespace {
@@ -49,6 +49,27 @@ std::string level(float peak) {
 }
 } // namespace
 
+void printRenderSummary(std::FILE* out, const RenderSummary& summary, const RenderResult& result) {
+    const int rate = summary.sampleRate;
+    const double audioSeconds = static_cast<double>(result.frames) / rate;
+    std::fprintf(out,
+                 "%s: %lld frames, %d channels at %d Hz from %s; peak in %s, peak out %s; "
+                 "%.2f s of audio in %.3f s (%.0fx realtime)\n",
+                 summary.output.c_str(), result.frames, result.outputs, rate,
+                 summary.source.c_str(), level(summary.peakIn).c_str(),
+                 level(summary.peakOut).c_str(), audioSeconds, result.seconds,
+                 audioSeconds / std::max(result.seconds, 1e-9));
+    if (result.tailFrames > 0 || result.latency > 0) {
+        std::fprintf(out,
+                     "tail %lld frames (%.3f s) past the input, %lld reported; latency %lld "
+                     "frames%s\n",
+                     result.tailFrames, static_cast<double>(result.tailFrames) / rate,
+                     result.reportedTail, result.latency,
+                     summary.compensated ? ", compensated" : "");
+    }
+    std::fflush(out);
+}
+
 bool render(const RenderOptions& options) {
     const PluginProbe plugin(options.plugin, options.probeFolders, options.loadTimeout);
     const auto source = openSource(options);
@@ -81,17 +102,9 @@ bool render(const RenderOptions& options) {
     output.commit();
     if (reference) reference->commit();
 
-    const double audioSeconds = static_cast<double>(result.frames) / rate;
-    std::printf("%s: %lld frames, %d channels at %d Hz from %s; peak in %s, peak out %s; "
-                "%.2f s of audio in %.3f s (%.0fx realtime)\n",
-                options.output.c_str(), result.frames, result.outputs, rate, source->name().c_str(),
-                level(peakOf(request.input)).c_str(), level(peakOf(written.samples)).c_str(),
-                audioSeconds, result.seconds, audioSeconds / std::max(result.seconds, 1e-9));
-    if (result.tailFrames > 0 || result.latency > 0) {
-        std::printf("tail %lld frames (%.3f s) past the input, %lld reported; latency %lld "
-                    "frames%s\n",
-                    result.tailFrames, static_cast<double>(result.tailFrames) / rate,
-                    result.reportedTail, result.latency, options.compensate ? ", compensated" : "");
-    }
+    printRenderSummary(stdout,
+                       {options.output, source->name(), rate, peakOf(request.input),
+                        peakOf(written.samples), options.compensate},
+                       result);
     return !reference || reference->report();
 }

@@ -3,6 +3,7 @@
 // or 32-bit floats; optionally holds it against a reference file.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,22 @@ struct RenderOptions {
 };
 
 constexpr int kDemoSampleRate = 44100;
+
+// What a render's summary tells besides the probe's result.
+struct RenderSummary {
+    std::string output;
+    // The input's name: its file, or the demo signal.
+    std::string source;
+    int sampleRate;
+    float peakIn;
+    float peakOut; // as written, in the output file's format
+    bool compensated;
+};
+
+// Writes to out the line on a finished render (frames, channels, rate, the
+// peaks in and out, how fast it ran), and one on its tail and latency where
+// it has either.
+void printRenderSummary(std::FILE* out, const RenderSummary& summary, const RenderResult& result);
 
 // Prints a one-line summary, and with a reference whether the output matches
 // it; answers false when it differs. Throws HostError, writing nothing, on

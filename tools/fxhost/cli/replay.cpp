@@ -1,9 +1,20 @@
 #include "fxhost/cli/replay.h"
 
-#include <cstdio>
-
-#include "fxhost/client/probeclient.h"
 #include "fxhost/trace/tracereader.h"
+
+bool printReplayResult(std::FILE* out, const ReplayResult& result) {
+    for (const ReplayResult::Said& text : result.texts) {
+        std::fprintf(out, "text   %s: \"%s\"\n", text.where.c_str(), text.what.c_str());
+    }
+    for (const ReplayResult::Said& fault : result.faults) {
+        std::fprintf(out, "FAULT  %s: %s\n", fault.where.c_str(), fault.what.c_str());
+    }
+    if (!result.ending.empty()) std::fprintf(out, "FAULT  %s\n", result.ending.c_str());
+    const bool shown = !result.faults.empty() || !result.ending.empty();
+    std::fprintf(out, "%s\n", shown ? "the fault shows in the replay" : "the calls ran clean");
+    std::fflush(out);
+    return shown;
+}
 
 bool replay(const ReplayOptions& options) {
     const trace::Trace read = trace::readTrace(options.trace);
@@ -12,16 +23,5 @@ bool replay(const ReplayOptions& options) {
                 read.check.c_str(), read.calls.size(), read.threads,
                 read.threads == 1 ? "thread" : "threads", options.plugin.c_str());
     std::fflush(stdout);
-    const ReplayResult result = probe.replay(options.trace, options.timeoutSeconds);
-    for (const ReplayResult::Said& text : result.texts) {
-        std::printf("text   %s: \"%s\"\n", text.where.c_str(), text.what.c_str());
-    }
-    for (const ReplayResult::Said& fault : result.faults) {
-        std::printf("FAULT  %s: %s\n", fault.where.c_str(), fault.what.c_str());
-    }
-    if (!result.ending.empty()) std::printf("FAULT  %s\n", result.ending.c_str());
-    const bool shown = !result.faults.empty() || !result.ending.empty();
-    std::printf("%s\n", shown ? "the fault shows in the replay" : "the calls ran clean");
-    std::fflush(stdout);
-    return shown;
+    return printReplayResult(stdout, probe.replay(options.trace, options.timeoutSeconds));
 }

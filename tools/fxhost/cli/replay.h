@@ -4,8 +4,11 @@
 // left wrong in their buffers, the texts text opcodes gave.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "fxhost/client/probeclient.h"
 
 struct ReplayOptions {
     std::string trace;
@@ -15,6 +18,10 @@ struct ReplayOptions {
     // Folders searched for the probe before fxhost's own places.
     std::vector<std::string> probeFolders;
 };
+
+// Writes what a replay showed to out: the texts, each fault and how it
+// ended, and a closing line; answers whether a fault showed.
+bool printReplayResult(std::FILE* out, const ReplayResult& result);
 
 // Prints what the replay showed; answers whether a fault showed. Throws
 // trace::TraceError for a trace that breaks the format, PluginLoadError when

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "fxhost/cli/outputfile.h"
+#include "fxhost/command/outputfile.h"
 #include "host/hosterror.h"
 
 std::optional<nlohmann::json> readJsonFile(const std::string& path) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fxhost/cli/exitstatus.h"
+#include "fxhost/command/exitstatus.h"
 #include "fxhost/scan/lastline.h"
 #include "fxhost/scan/picturefiles.h"
 #include "host/hosterror.h"

@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <utility>
 
-#include "fxhost/cli/exitstatus.h"
 #include "fxhost/client/target.h"
+#include "fxhost/command/exitstatus.h"
 #include "fxhost/process/signalscope.h"
 #include "fxhost/report/timestamp.h"
 #include "fxhost/scan/blocklist.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/cli/check.h"
-#include "fxhost/cli/reportfiles.h"
+#include "fxhost/command/checkoptions.h"
+#include "fxhost/command/reportfiles.h"
 
 class SignalScope;
 

@@ -2,16 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include "fxhost/cli/exitstatus.h"
+#include "fxhost/command/exitstatus.h"
 
-bool ScanCommand::chosen() const { return command->parsed(); }
-
-ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
+ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments,
+                         const SignalScope& signals)
+    : Command(app.add_subcommand(
+          "scan", "check every plug-in library in folders (searched recursively for .so and .dll "
+                  "files) or named, each in a process of its own, several at once; a table of "
+                  "verdicts at the end; exit status 0 when none fails")),
+      signals(signals) {
     options.arguments = std::move(arguments);
-    command = app.add_subcommand(
-        "scan", "check every plug-in library in folders (searched recursively for .so and .dll "
-                "files) or named, each in a process of its own, several at once; a table of "
-                "verdicts at the end; exit status 0 when none fails");
     command->footer(std::string(kExitStatusHelp) +
                     "; for scan, 1 when a library failed or is blocked, 4 also when one could "
                     "not be judged");
@@ -65,7 +65,7 @@ ScanCommand::ScanCommand(CLI::App& app, std::vector<std::string> arguments) {
         ->type_name("FILE");
 }
 
-int ScanCommand::run(const std::vector<std::string>& probeFolders, const SignalScope& signals) {
+int ScanCommand::run(const std::vector<std::string>& probeFolders) {
     checks->settle();
     options.seedGiven = checks->seedGiven();
     options.check.probeFolders = probeFolders;

@@ -5,27 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/cli/checkoptions.h"
+#include "fxhost/command/checkoptions.h"
+#include "fxhost/command/command.h"
+#include "fxhost/process/signalscope.h"
 #include "fxhost/scan/scan.h"
 
-namespace CLI {
-class App;
-}
-
-class ScanCommand {
+class ScanCommand : public Command {
 public:
-    // Adds the subcommand to app; arguments: fxhost's command line.
-    ScanCommand(CLI::App& app, std::vector<std::string> arguments);
+    // Adds the subcommand to app; arguments: fxhost's command line; signals:
+    // the scope main set up, at whose signal a scan stops.
+    ScanCommand(CLI::App& app, std::vector<std::string> arguments, const SignalScope& signals);
 
-    // Whether the command line chose scan.
-    bool chosen() const;
     // Runs it with the probe folders given before the command, stopping
     // at a signal the scope catches; answers fxhost's exit status, throws
     // as scan() does.
-    int run(const std::vector<std::string>& probeFolders, const SignalScope& signals);
+    int run(const std::vector<std::string>& probeFolders) override;
 
 private:
-    CLI::App* command;
+    const SignalScope& signals;
     ScanOptions options;
     std::unique_ptr<CheckOptionSet> checks;
 };

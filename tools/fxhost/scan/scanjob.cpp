@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "fxhost/cli/exitstatus.h"
+#include "fxhost/command/exitstatus.h"
 #include "fxhost/scan/jsonfile.h"
 #include "fxhost/scan/lastline.h"
 #include "fxhost/scan/scanjson.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 namespace {
-std::string orDash(const std::string& text) { return text.empty() ? "-" : text; }
+std::string dashIfEmpty(const std::string& text) { return text.empty() ? "-" : text; }
 
 std::string timeText(double seconds) {
     if (seconds < 90) return std::to_string(static_cast<int>(seconds + 0.5)) + " s";
@@ -84,9 +84,9 @@ void printScanTable(std::FILE* out, const std::vector<ScannedPlugin>& plugins) {
     std::vector<Row> rows{
         {"library", "effect", "vendor", "target", "verdict", "seconds", "first FAIL"}};
     for (const ScannedPlugin& plugin : plugins) {
-        rows.push_back({plugin.path, orDash(plugin.effect), orDash(plugin.vendor),
-                        orDash(plugin.target), shownVerdict(plugin), secondsText(plugin),
-                        orDash(plugin.note)});
+        rows.push_back({plugin.path, dashIfEmpty(plugin.effect), dashIfEmpty(plugin.vendor),
+                        dashIfEmpty(plugin.target), shownVerdict(plugin), secondsText(plugin),
+                        dashIfEmpty(plugin.note)});
     }
     std::array<std::size_t, 7> widths{};
     for (const Row& row : rows) {

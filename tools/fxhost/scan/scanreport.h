@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fxhost/cli/outputfile.h"
-#include "fxhost/cli/reportfiles.h"
+#include "fxhost/command/outputfile.h"
+#include "fxhost/command/reportfiles.h"
 #include "fxhost/scan/scannedplugin.h"
 
 // The version of the layout writeScanJson writes.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fxhost/cli/optionwords.h"
+#include "fxhost/command/optionwords.h"
 #include "fxhost/scan/filehash.h"
 
 namespace {

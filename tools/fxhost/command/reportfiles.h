@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "fxhost/cli/outputfile.h"
+#include "fxhost/command/outputfile.h"
 #include "fxhost/report/report.h"
 
 namespace CLI {

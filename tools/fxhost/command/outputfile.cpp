@@ -1,4 +1,4 @@
-#include "fxhost/cli/outputfile.h"
+#include "fxhost/command/outputfile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "fxhost/cli/optionwords.h"
+#include "fxhost/command/optionwords.h"
 
 std::vector<std::string> numberWords(const std::vector<int>& numbers) {
     std::vector<std::string> words;

@@ -1,4 +1,4 @@
-#include "fxhost/cli/reportfiles.h"
+#include "fxhost/command/reportfiles.h"
 
 #include <CLI/CLI.hpp>
 #include <fstream>

@@ -1,10 +1,35 @@
-#include "fxhost/cli/checkoptions.h"
+#include "fxhost/command/checkoptions.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <random>
 
-#include "fxhost/cli/checklist.h"
 #include "fxhost/protocol/usageerror.h"
+
+namespace {
+bool listed(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> catalogNames() {
+    std::vector<std::string> names;
+    for (const CatalogCheck& check : checkCatalog()) names.emplace_back(check.name);
+    return names;
+}
+} // namespace
+
+std::vector<const CatalogCheck*> chosenChecks(const CheckOptions& options) {
+    std::vector<const CatalogCheck*> chosen;
+    for (const CatalogCheck& named : checkCatalog()) {
+        const bool wanted = options.only.empty() ? named.level <= options.settings.level
+                                                 : listed(options.only, named.name);
+        if (wanted && !listed(options.skip, named.name)) {
+            chosen.push_back(&named);
+        }
+    }
+    if (chosen.empty()) throw UsageError("--only and --skip leave no check to run");
+    return chosen;
+}
 
 CheckOptionSet::CheckOptionSet(CLI::App* command, CheckOptions& options) : options(options) {
     command->add_flag("--strict", options.settings.strict,
@@ -19,7 +44,7 @@ CheckOptionSet::CheckOptionSet(CLI::App* command, CheckOptions& options) : optio
                      "seconds one check may run before it is stopped and fails")
         ->capture_default_str()
         ->check(CLI::Range(1, 3600));
-    const std::vector<std::string> names = checkNames();
+    const std::vector<std::string> names = catalogNames();
     onlyOption =
         command
             ->add_option("--only", options.only,
