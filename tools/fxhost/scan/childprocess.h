@@ -18,6 +18,8 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    // Its process id, which is also its group's.
+    pid_t id() const noexcept { return child; }
     // Whether it has ended; does not wait.
     bool ended();
     // Its exit status, or 128 + the signal that ended it; once ended.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "fxhost/cli/exitstatus.h"
 #include "fxhost/scan/jsonfile.h"
@@ -22,6 +23,17 @@ std::string absolutePath(const std::string& path) {
 std::string textAt(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+// The first check that hung: fxhost check's detail of a check that did not
+// end within its time limit starts so, and one a plain replay did not hang
+// in is no FAIL.
+const ReportCase* hungCheck(const std::vector<ReportCase>& checks) {
+    constexpr std::string_view kHangWords = "did not finish within ";
+    for (const ReportCase& c : checks) {
+        if (c.level == Level::fail && c.detail.rfind(kHangWords, 0) == 0) return &c;
+    }
+    return nullptr;
 }
 
 Verdict worst(const std::vector<ReportCase>& checks) {
@@ -91,7 +103,7 @@ ScanJob::ScanJob(const ScanJobSetup& setup, std::string library, std::string tar
     std::vector<std::string> words = setup.fxhost;
     words.insert(words.end(), {"check", absolutePath(path), "--json", report});
     words.insert(words.end(), setup.checkOptions.begin(), setup.checkOptions.end());
-    child = std::make_unique<ChildProcess>(words, output);
+    check = std::make_unique<ChildProcess>(words, output);
 }
 
 ScanJob::ScanJob(const ScanJobSetup& setup, ScannedPlugin known, std::size_t number)
@@ -104,7 +116,7 @@ ScanJob::ScanJob(const ScanJobSetup& setup, ScannedPlugin known, std::size_t num
 }
 
 ScanJob::~ScanJob() {
-    child.reset();
+    check.reset();
     std::remove(report.c_str());
     std::remove(output.c_str());
 }
@@ -113,7 +125,7 @@ bool ScanJob::finished() {
     if (!concluded) {
         if (!checkFinished()) return false;
         concluded = checkOutcome();
-        const int status = child->status();
+        const int status = check->status();
         // A shell library's own entry gives way to its plug-ins, which get
         // pictures of their own.
         if (setup.pictures && !overran && (status == kExitDone || status == kExitCheckFailed) &&
@@ -130,20 +142,32 @@ bool ScanJob::finished() {
 }
 
 void ScanJob::startPictures() {
+    if (const ReportCase* hung = hungCheck(concluded->plugin.checks)) {
+        Pictures none;
+        none.transferMissing = "not tried: its check " + hung->name + " hung";
+        none.levelsMissing = none.transferMissing;
+        concluded->plugin.pictures = std::move(none);
+        return;
+    }
     pictures = std::make_unique<PictureJob>(setup.fxhost, absolutePath(path),
                                             setup.workFolder + "/" + std::to_string(number),
-                                            start + std::chrono::seconds(limitSeconds));
+                                            setup.checkTimeoutSeconds, deadline());
+}
+
+pid_t ScanJob::child() const noexcept {
+    if (!concluded) return check->id();
+    return pictures ? pictures->child() : -1;
 }
 
 bool ScanJob::checkFinished() {
-    if (child->ended()) {
+    if (check->ended()) {
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return true;
     }
     if (std::chrono::steady_clock::now() - start < std::chrono::seconds(limitSeconds)) {
         return false;
     }
-    child->stop();
+    check->stop();
     overran = true;
     seconds = limitSeconds;
     return true;
@@ -160,7 +184,7 @@ ScanOutcome ScanJob::checkOutcome() const {
         plugin.note = "did not finish within " + std::to_string(limitSeconds) + " s";
         return result;
     }
-    const int status = child->status();
+    const int status = check->status();
     if (status == kExitDone || status == kExitCheckFailed) {
         readReport(report, plugin);
         result.lasting = plugin.verdict != Verdict::error;
