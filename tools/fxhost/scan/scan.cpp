@@ -16,12 +16,12 @@
 #include <utility>
 
 #include "fxhost/cli/exitstatus.h"
-#include "fxhost/client/target.h"
 #include "fxhost/report/timestamp.h"
 #include "fxhost/scan/blocklist.h"
-#include "fxhost/scan/filehash.h"
+#include "fxhost/scan/childwait.h"
 #include "fxhost/scan/interruption.h"
 #include "fxhost/scan/knownfaults.h"
+#include "fxhost/scan/librarycontent.h"
 #include "fxhost/scan/libraryfinder.h"
 #include "fxhost/scan/scancache.h"
 #include "fxhost/scan/scanjob.h"
@@ -33,7 +33,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
+// The longest wait for a job: an interrupt that comes just before a wait
+// begins is seen by then.
+constexpr auto kLongestWait = std::chrono::seconds(1);
 
 // A folder of the scan's own for the checks' reports, removed with them.
 class WorkFolder {
@@ -86,6 +88,7 @@ public:
         setup.checkOptions = checkOptionWords(options.check);
         setup.workFolder = workFolder;
         setup.pluginTimeoutSeconds = options.pluginTimeoutSeconds;
+        setup.checkTimeoutSeconds = options.check.timeoutSeconds;
         setup.pictures = !options.html.empty();
         cache.save();
     }
@@ -96,46 +99,45 @@ public:
     std::vector<ScannedPlugin> run(const std::vector<std::string>& libraries,
                                    const Interruption& interruption) {
         ScanProgress progress(libraries.size(), isatty(STDERR_FILENO) != 0);
+        const std::size_t jobs =
+            options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+        const std::vector<LibraryContent> contents =
+            readContents(libraries, static_cast<unsigned>(jobs));
         for (std::size_t k = 0; k < libraries.size(); ++k) {
-            std::string hash;
+            const LibraryContent& content = contents[k];
             const std::size_t index = add(libraries[k], {k, 0});
-            try {
-                hash = fileHash(libraries[k]);
-                results[index].target = targetName(targetOf(libraries[k]));
-            } catch (const HostError& error) {
+            results[index].target = content.target;
+            if (!content.error.empty()) {
                 ScannedPlugin& plugin = results[index];
-                plugin.verdict = hash.empty() ? Verdict::error : Verdict::none;
-                plugin.note =
-                    hash.empty() ? error.what() : notPluginNote(error.what(), libraries[k]);
+                plugin.verdict = content.hash.empty() ? Verdict::error : Verdict::none;
+                plugin.note = content.hash.empty() ? content.error
+                                                   : notPluginNote(content.error, libraries[k]);
                 progress.finished(plugin, false);
                 continue;
             }
-            admit(index, hash, progress);
+            admit(index, content.hash, progress);
         }
         longestFirst();
-        const std::size_t jobs =
-            options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
         std::list<Running> running;
         while ((!waiting.empty() || !running.empty()) && !interruption.caught()) {
-            while (!waiting.empty() && running.size() < jobs) {
-                Waiting next = std::move(waiting.front());
-                waiting.pop_front();
-                auto job = startJob(next);
-                progress.checking(results[next.index].path);
-                running.push_back({std::move(next), std::move(job)});
-            }
-            std::this_thread::sleep_for(kPollInterval);
+            fill(running, jobs, progress);
+            waitForRunning(running);
+            // The jobs that ended give their places to the next ones at once;
+            // what is kept of their outcomes (the cache, the blocklist) is
+            // written while those run.
+            std::vector<std::pair<Waiting, ScanOutcome>> ended;
             for (auto it = running.begin(); it != running.end();) {
                 if (!it->job->finished()) {
                     ++it;
                     continue;
                 }
-                const Waiting done = std::move(it->plugin);
-                ScanOutcome outcome = it->job->outcome();
+                ended.emplace_back(std::move(it->plugin), it->job->outcome());
                 it = running.erase(it);
-                conclude(done, std::move(outcome), progress);
-                progress.checking(running.empty() ? "" : running.front().job->library());
             }
+            if (ended.empty()) continue;
+            fill(running, jobs, progress);
+            for (auto& [done, outcome] : ended) conclude(done, std::move(outcome), progress);
+            progress.checking(running.empty() ? "" : running.front().job->library());
         }
         return inOrder();
     }
@@ -217,6 +219,31 @@ private:
             results[added].target = shell.target;
             admit(added, key + ":" + id, progress);
         }
+    }
+
+    // Starts waiting checks until jobs run.
+    void fill(std::list<Running>& running, std::size_t jobs, ScanProgress& progress) {
+        while (!waiting.empty() && running.size() < jobs) {
+            Waiting next = std::move(waiting.front());
+            waiting.pop_front();
+            auto job = startJob(next);
+            progress.checking(results[next.index].path);
+            running.push_back({std::move(next), std::move(job)});
+        }
+    }
+
+    // Returns when a running job's child has ended, at the first deadline of
+    // one, or when a signal came; at the latest after kLongestWait. A job
+    // with no child left is done: no wait.
+    static void waitForRunning(const std::list<Running>& running) {
+        auto until = std::chrono::steady_clock::now() + kLongestWait;
+        std::vector<pid_t> children;
+        for (const Running& job : running) {
+            until = std::min(until, job.job->deadline());
+            if (job.job->child() >= 0) children.push_back(job.job->child());
+        }
+        if (children.size() < running.size()) return;
+        waitForChildren(children, until);
     }
 
     std::unique_ptr<ScanJob> startJob(const Waiting& next) {
