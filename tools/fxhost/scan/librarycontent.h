@@ -1,7 +1,7 @@
 // What a scan reads of each library before it orders their checks: its
 // content hash, which keys the cache and the blocklist, and its target.
 // Read on several threads: the libraries are read whole, and until all are
-// read no check starts.
+// read no check starts, as their order comes from what was read.
 #pragma once
 
 #include <string>

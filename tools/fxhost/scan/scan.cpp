@@ -99,10 +99,11 @@ public:
     std::vector<ScannedPlugin> run(const std::vector<std::string>& libraries,
                                    const Interruption& interruption) {
         ScanProgress progress(libraries.size(), isatty(STDERR_FILENO) != 0);
-        const std::size_t jobs =
-            options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t jobs = options.jobs > 0 ? options.jobs : cores;
+        // Reading is the processor's work: no more threads than cores.
         const std::vector<LibraryContent> contents =
-            readContents(libraries, static_cast<unsigned>(jobs));
+            readContents(libraries, std::min(static_cast<unsigned>(jobs), cores));
         for (std::size_t k = 0; k < libraries.size(); ++k) {
             const LibraryContent& content = contents[k];
             const std::size_t index = add(libraries[k], {k, 0});
