@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <list>
 #include <map>
@@ -125,19 +126,16 @@ public:
             waitForRunning(running);
             // The jobs that ended give their places to the next ones at once;
             // what is kept of their outcomes (the cache, the blocklist) is
-            // written while those run.
-            std::vector<std::pair<Waiting, ScanOutcome>> ended;
+            // written, and their files removed, while those run.
+            std::list<Running> ended;
             for (auto it = running.begin(); it != running.end();) {
-                if (!it->job->finished()) {
-                    ++it;
-                    continue;
-                }
-                ended.emplace_back(std::move(it->plugin), it->job->outcome());
-                it = running.erase(it);
+                const auto next = std::next(it);
+                if (it->job->finished()) ended.splice(ended.end(), running, it);
+                it = next;
             }
             if (ended.empty()) continue;
             fill(running, jobs, progress);
-            for (auto& [done, outcome] : ended) conclude(done, std::move(outcome), progress);
+            for (const Running& done : ended) conclude(done.plugin, done.job->outcome(), progress);
             progress.checking(running.empty() ? "" : running.front().job->library());
         }
         return inOrder();
