@@ -55,9 +55,11 @@ long peakKilobytes(pid_t pid) {
     return 0;
 }
 
-// Runs fxhost scan with the arguments, its output thrown away, and watches
-// its memory until it ends.
-ScanResult scan(const std::vector<std::string>& arguments) {
+// Runs fxhost scan with the arguments, its output thrown away, and with
+// watchMemory reads its memory every few milliseconds until it ends: the
+// reads take processor time from the scan, so a scan timed for its jobs is
+// only waited for.
+ScanResult scan(const std::vector<std::string>& arguments, bool watchMemory) {
     std::vector<std::string> words{FXHOST_PATH, "scan"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -74,10 +76,11 @@ ScanResult scan(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) return result;
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (watchMemory && waitpid(pid, &status, WNOHANG) == 0) {
         result.peakKilobytes = std::max(result.peakKilobytes, peakKilobytes(pid));
         std::this_thread::sleep_for(kMemoryPoll);
     }
+    if (!watchMemory) waitpid(pid, &status, 0);
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -96,9 +99,9 @@ std::vector<std::string> thirdPartyLibraries() {
 }
 
 // A scan whose verdicts count: exit status 0 or 1 (some plug-in failed).
-void timedScan(benchmark::State& state, std::vector<std::string> arguments) {
+void timedScan(benchmark::State& state, std::vector<std::string> arguments, bool watchMemory) {
     for (auto _ : state) {
-        const ScanResult result = scan(arguments);
+        const ScanResult result = scan(arguments, watchMemory);
         if (result.status > 1) {
             state.SkipWithError(
                 ("fxhost scan ended with status " + std::to_string(result.status)).c_str());
@@ -106,7 +109,7 @@ void timedScan(benchmark::State& state, std::vector<std::string> arguments) {
         }
         state.SetIterationTime(result.seconds);
         state.counters["seconds"] = result.seconds;
-        state.counters["peak_kB"] = static_cast<double>(result.peakKilobytes);
+        if (watchMemory) state.counters["peak_kB"] = static_cast<double>(result.peakKilobytes);
     }
 }
 
@@ -152,7 +155,9 @@ private:
     void keep(const Run& run) override {
         if (!run.counters.count("seconds")) return;
         seconds[run.run_name.function_name] = run.counters.at("seconds").value;
-        peak[run.run_name.function_name] = run.counters.at("peak_kB").value;
+        if (run.counters.count("peak_kB")) {
+            peak[run.run_name.function_name] = run.counters.at("peak_kB").value;
+        }
     }
 
     bool has(const std::string& name) const { return seconds.count(name) != 0; }
@@ -164,8 +169,8 @@ private:
     std::map<std::string, double> peak;
 };
 
-void add(const std::string& name, std::vector<std::string> arguments) {
-    benchmark::RegisterBenchmark(name.c_str(), timedScan, std::move(arguments))
+void add(const std::string& name, std::vector<std::string> arguments, bool watchMemory) {
+    benchmark::RegisterBenchmark(name.c_str(), timedScan, std::move(arguments), watchMemory)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
@@ -188,13 +193,14 @@ int main(int argc, char** argv) {
         arguments.insert(arguments.end(), {"--cache", cache, "--seed", "1", "--only", kChecks});
         return arguments;
     };
-    add("scan -j 1", over({"-j", "1", "--rescan"}));
-    add("scan -j 2", over({"-j", "2", "--rescan"}));
-    add("scan cached", over({"-j", "2"}));
+    add("scan -j 1", over({"-j", "1", "--rescan"}), false);
+    add("scan -j 2", over({"-j", "2", "--rescan"}), false);
+    add("scan cached", over({"-j", "2"}), false);
     for (const int copies : {kFewCopies, kManyCopies}) {
         add("scan " + std::to_string(copies) + " copies",
             {copiesFolder(work, copies), "--only", "record", "--rescan", "--cache",
-             (work / "copies" / "scan.json").string()});
+             (work / "copies" / "scan.json").string()},
+            true);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

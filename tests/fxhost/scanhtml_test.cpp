@@ -261,4 +261,36 @@ TEST(ScanPageTimeTest, PicturesStoppedAtThePluginTimeLimitAreMissingAndNotCached
     EXPECT_EQ(cache["libraries"][0]["plugin"]["verdict"], "PASS");
     EXPECT_TRUE(cache["libraries"][0]["pictures"].is_null());
 }
+
+// A plug-in whose check hung gets no pictures: fxhost curve and render would
+// hang in it again, until the plug-in's time limit. That they were not
+// tried is kept with the verdict, so that a cached scan does not try them.
+TEST(ScanPageTimeTest, PicturesOfAPluginWhoseCheckHungAreNotTried) {
+    const ScratchFolder folder;
+    placeLibrary(folder, "plugins/hangontail.so", fixturePlugin("fault_hangOnTailSize"));
+    const auto scan = [&](const std::string& page) {
+        return runFxhost({"scan", folder.file("plugins"), "--cache", folder.file("cache/scan.json"),
+                          "--plugin-timeout", "60", "--only", "opcodes", "--timeout", "2", "--seed",
+                          "7", "--html", folder.file(page)});
+    };
+    for (const std::string page : {"first.html", "cached.html"}) {
+        SCOPED_TRACE(page);
+        const FxhostRun run = scan(page);
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        const auto rows = pageRows(fileContents(folder.file(page)));
+        const PageRow& row = rows.at(folder.file("plugins/hangontail.so"));
+        EXPECT_EQ(row.cells.at("verdict"), "FAIL");
+        EXPECT_NE(row.cells.at("note").find("did not finish within 2 s"), std::string::npos)
+            << row.cells.at("note");
+        EXPECT_TRUE(row.chartLines.empty());
+        ASSERT_EQ(row.missing.size(), 2u);
+        for (const auto& [kind, text] : row.missing) {
+            EXPECT_NE(text.find("not tried: its check opcodes hung"), std::string::npos)
+                << kind << ": " << text;
+        }
+    }
+    const nlohmann::json cache = readJsonFile(folder.file("cache/scan.json"));
+    ASSERT_EQ(cache["libraries"].size(), 1u);
+    EXPECT_FALSE(cache["libraries"][0]["pictures"].is_null());
+}
 } // namespace

@@ -155,17 +155,25 @@ bool ChildProcess::ended() {
 
 bool ChildProcess::waitUntil(Clock::time_point until, const SignalScope* interruption) {
     while (!ended()) {
-        if (interruption && interruption->caught()) return false;
-        int timeout = millisecondsUntil(until);
-        if (timeout == 0) return false;
-        if (exitDescriptor < 0 && (timeout < 0 || timeout > kFallbackInterval.count())) {
-            timeout = static_cast<int>(kFallbackInterval.count());
-        }
-        pollfd events[] = {{exitDescriptor, POLLIN, 0},
-                           {interruption ? interruption->descriptor() : -1, POLLIN, 0}};
-        poll(events, 2, timeout);
+        if ((interruption && interruption->caught()) || millisecondsUntil(until) == 0) return false;
+        waitForAny({this}, until, interruption);
     }
     return true;
+}
+
+void ChildProcess::waitForAny(const std::vector<const ChildProcess*>& children,
+                              Clock::time_point until, const SignalScope* interruption) {
+    int timeout = millisecondsUntil(until);
+    std::vector<pollfd> events;
+    for (const ChildProcess* child : children) {
+        if (child->finished) return;
+        if (child->exitDescriptor < 0 && (timeout < 0 || timeout > kFallbackInterval.count())) {
+            timeout = static_cast<int>(kFallbackInterval.count());
+        }
+        events.push_back({child->exitDescriptor, POLLIN, 0});
+    }
+    events.push_back({interruption ? interruption->descriptor() : -1, POLLIN, 0});
+    poll(events.data(), events.size(), timeout);
 }
 
 void ChildProcess::stop() {

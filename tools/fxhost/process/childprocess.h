@@ -52,6 +52,11 @@ public:
     // Waits until it ends, until the time comes, or until the scope (where
     // one is given) has caught a signal; answers whether it ended.
     bool waitUntil(Clock::time_point until, const SignalScope* interruption = nullptr);
+    // Returns when one of the children has ended (or had before), when the
+    // time comes, or when the scope (where one is given) has caught a signal;
+    // sooner where the system gives no descriptor for a child's end.
+    static void waitForAny(const std::vector<const ChildProcess*>& children,
+                           Clock::time_point until, const SignalScope* interruption = nullptr);
     // Its exit status, or 128 + the signal that ended it; once ended.
     int status() const noexcept { return exitStatus; }
     // The signal that ended it, or 0; once ended.

@@ -2,20 +2,26 @@
 
 #include <cstdio>
 
+#include "fxhost/client/loadfailure.h"
 #include "fxhost/command/exitstatus.h"
 #include "fxhost/scan/lastline.h"
 #include "fxhost/scan/picturefiles.h"
 #include "host/hosterror.h"
 
+namespace {
+const char* commandOf(bool curve) { return curve ? "fxhost curve" : "fxhost render"; }
+} // namespace
+
 PictureJob::PictureJob(std::vector<std::string> fxhost, std::string plugin, std::string stem,
-                       std::chrono::steady_clock::time_point deadline)
+                       unsigned loadSeconds, std::chrono::steady_clock::time_point deadline)
     : fxhost(std::move(fxhost)), plugin(std::move(plugin)), points(stem + ".curve.json"),
-      render(stem + ".render.wav"), output(stem + ".pictures.out"), deadline(deadline) {
+      render(stem + ".render.wav"), output(stem + ".pictures.out"), loadSeconds(loadSeconds),
+      deadline(deadline) {
     start();
 }
 
 PictureJob::~PictureJob() {
-    child.reset();
+    running.reset();
     for (const std::string& file : {points, render, output}) std::remove(file.c_str());
 }
 
@@ -27,12 +33,13 @@ void PictureJob::start() {
     for (; step != Step::done; step = next(step)) {
         std::vector<std::string> words = fxhost;
         words.insert(words.end(), {step == Step::curve ? "curve" : "render", plugin,
-                                   step == Step::curve ? points : render});
+                                   step == Step::curve ? points : render, "--timeout",
+                                   std::to_string(loadSeconds)});
         try {
             ChildCommand command;
             command.arguments = std::move(words);
             command.output = output;
-            child = std::make_unique<ChildProcess>(command);
+            running = std::make_unique<ChildProcess>(command);
             return;
         } catch (const HostError& error) {
             missing() = error.what();
@@ -44,32 +51,43 @@ std::string& PictureJob::missing() {
     return step == Step::curve ? made.transferMissing : made.levelsMissing;
 }
 
+void PictureJob::skipRest(const std::string& why) {
+    for (; step != Step::done; step = next(step)) missing() = why;
+}
+
+const ChildProcess* PictureJob::child() const noexcept { return running.get(); }
+
 bool PictureJob::finished() {
     while (step != Step::done) {
-        if (!child->ended()) {
+        if (!running->ended()) {
             if (std::chrono::steady_clock::now() < deadline) return false;
-            child->stop();
+            running->stop();
             made.stopped = true;
-            for (; step != Step::done; step = next(step)) {
-                missing() = "stopped at the plug-in's time limit (--plugin-timeout)";
-            }
+            skipRest("stopped at the plug-in's time limit (--plugin-timeout)");
             break;
         }
-        conclude();
+        const bool hung = conclude();
+        const bool curve = step == Step::curve;
         step = next(step);
+        if (hung) {
+            skipRest(std::string("not tried: ") + commandOf(curve) + " did not load it within " +
+                     std::to_string(loadSeconds) + " s");
+            break;
+        }
         start();
     }
-    child.reset();
+    running.reset();
     return true;
 }
 
-void PictureJob::conclude() {
-    const char* command = step == Step::curve ? "fxhost curve" : "fxhost render";
-    if (child->status() != kExitDone) {
+bool PictureJob::conclude() {
+    const char* command = commandOf(step == Step::curve);
+    if (running->status() != kExitDone) {
         const std::string said = lastLine(output);
-        missing() = std::string(command) + " ended with status " + std::to_string(child->status()) +
-                    (said.empty() ? "" : ": " + said);
-        return;
+        missing() = std::string(command) + " ended with status " +
+                    std::to_string(running->status()) + (said.empty() ? "" : ": " + said);
+        return running->status() == kExitNotLoadable &&
+               loadFailureIn(said, plugin) == LoadFailure::hung;
     }
     try {
         if (step == Step::curve) {
@@ -80,4 +98,5 @@ void PictureJob::conclude() {
     } catch (const HostError& error) {
         missing() = error.what();
     }
+    return false;
 }

@@ -1,8 +1,10 @@
 // Gathering a plug-in's pictures for scan's page: fxhost curve (its points
 // as JSON) and then fxhost render of the demo signal, each a child process,
-// so that a plug-in that crashes or hangs meanwhile takes nothing down. Both
+// so that a plug-in that crashes or hangs meanwhile takes nothing down. Each
+// loads the plug-in within the time limit of a check (--timeout), and both
 // end by a deadline, the time left of the plug-in's limit. A picture that
-// cannot be made says why; it never changes the verdict.
+// hung is not followed by the other, which would hang as well. A picture
+// that cannot be made says why; it never changes the verdict.
 #pragma once
 
 #include <chrono>
@@ -17,9 +19,9 @@ class PictureJob {
 public:
     // Starts with the curve of plugin (an absolute path); fxhost: its path
     // and the options before its command; stem: the start of the paths of
-    // its files.
+    // its files; loadSeconds: how long each may take to load the plug-in.
     PictureJob(std::vector<std::string> fxhost, std::string plugin, std::string stem,
-               std::chrono::steady_clock::time_point deadline);
+               unsigned loadSeconds, std::chrono::steady_clock::time_point deadline);
     // Stops a child still running and removes the files.
     ~PictureJob();
     PictureJob(const PictureJob&) = delete;
@@ -28,6 +30,8 @@ public:
     // Whether both pictures are made or missing; starts the render when the
     // curve is done, stops a child at the deadline.
     bool finished();
+    // The child running now, whose end finished() waits for.
+    const ChildProcess* child() const noexcept;
     // What was made, and why what is missing is; once finished.
     const Pictures& pictures() const noexcept { return made; }
 
@@ -37,8 +41,11 @@ private:
     // Starts the child of this step; a step whose child cannot start is
     // missing, and the next is started.
     void start();
-    // Reads what the child wrote, or notes why it is missing.
-    void conclude();
+    // Reads what the child wrote, or notes why it is missing; answers
+    // whether the plug-in hung in it.
+    bool conclude();
+    // Notes why for this step and every one after it, which end the job.
+    void skipRest(const std::string& why);
     std::string& missing();
 
     std::vector<std::string> fxhost;
@@ -46,8 +53,9 @@ private:
     std::string points;
     std::string render;
     std::string output;
+    unsigned loadSeconds;
     std::chrono::steady_clock::time_point deadline;
     Step step = Step::curve;
-    std::unique_ptr<ChildProcess> child;
+    std::unique_ptr<ChildProcess> running;
     Pictures made;
 };

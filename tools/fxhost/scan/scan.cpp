@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <list>
 #include <map>
@@ -22,6 +23,7 @@
 #include "fxhost/scan/blocklist.h"
 #include "fxhost/scan/filehash.h"
 #include "fxhost/scan/knownfaults.h"
+#include "fxhost/scan/librarycontent.h"
 #include "fxhost/scan/libraryfinder.h"
 #include "fxhost/scan/scancache.h"
 #include "fxhost/scan/scanjob.h"
@@ -33,8 +35,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
-
 // A folder of the scan's own for the checks' reports, removed with them.
 class WorkFolder {
 public:
@@ -86,6 +86,7 @@ public:
         setup.checkOptions = checkOptionWords(options.check);
         setup.workFolder = workFolder;
         setup.pluginTimeoutSeconds = options.pluginTimeoutSeconds;
+        setup.checkTimeoutSeconds = options.check.timeoutSeconds;
         setup.pictures = !options.html.empty();
         cache.save();
     }
@@ -96,46 +97,43 @@ public:
     std::vector<ScannedPlugin> run(const std::vector<std::string>& libraries,
                                    const SignalScope& interruption) {
         ScanProgress progress(libraries.size(), isatty(STDERR_FILENO) != 0);
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t jobs = options.jobs > 0 ? options.jobs : cores;
+        // Reading is the processor's work: no more threads than cores.
+        const std::vector<LibraryContent> contents =
+            readContents(libraries, std::min(static_cast<unsigned>(jobs), cores));
         for (std::size_t k = 0; k < libraries.size(); ++k) {
-            std::string hash;
+            const LibraryContent& content = contents[k];
             const std::size_t index = add(libraries[k], {k, 0});
-            try {
-                hash = fileHash(libraries[k]);
-                results[index].target = targetName(targetOf(libraries[k]));
-            } catch (const HostError& error) {
+            results[index].target = content.target;
+            if (!content.error.empty()) {
                 ScannedPlugin& plugin = results[index];
-                plugin.verdict = hash.empty() ? Verdict::error : Verdict::none;
-                plugin.note =
-                    hash.empty() ? error.what() : notPluginNote(error.what(), libraries[k]);
+                plugin.verdict = content.hash.empty() ? Verdict::error : Verdict::none;
+                plugin.note = content.hash.empty() ? content.error
+                                                   : notPluginNote(content.error, libraries[k]);
                 progress.finished(plugin, false);
                 continue;
             }
-            admit(index, hash, progress);
+            admit(index, content.hash, progress);
         }
         longestFirst();
-        const std::size_t jobs =
-            options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
         std::list<Running> running;
         while ((!waiting.empty() || !running.empty()) && !interruption.caught()) {
-            while (!waiting.empty() && running.size() < jobs) {
-                Waiting next = std::move(waiting.front());
-                waiting.pop_front();
-                auto job = startJob(next);
-                progress.checking(results[next.index].path);
-                running.push_back({std::move(next), std::move(job)});
-            }
-            std::this_thread::sleep_for(kPollInterval);
+            fill(running, jobs, progress);
+            waitForRunning(running, interruption);
+            // The jobs that ended give their places to the next ones at once;
+            // what is kept of their outcomes (the cache, the blocklist) is
+            // written, and their files removed, while those run.
+            std::list<Running> ended;
             for (auto it = running.begin(); it != running.end();) {
-                if (!it->job->finished()) {
-                    ++it;
-                    continue;
-                }
-                const Waiting done = std::move(it->plugin);
-                ScanOutcome outcome = it->job->outcome();
-                it = running.erase(it);
-                conclude(done, std::move(outcome), progress);
-                progress.checking(running.empty() ? "" : running.front().job->library());
+                const auto next = std::next(it);
+                if (it->job->finished()) ended.splice(ended.end(), running, it);
+                it = next;
             }
+            if (ended.empty()) continue;
+            fill(running, jobs, progress);
+            for (const Running& done : ended) conclude(done.plugin, done.job->outcome(), progress);
+            progress.checking(running.empty() ? "" : running.front().job->library());
         }
         return inOrder();
     }
@@ -217,6 +215,31 @@ private:
             results[added].target = shell.target;
             admit(added, key + ":" + id, progress);
         }
+    }
+
+    // Starts waiting checks until jobs run.
+    void fill(std::list<Running>& running, std::size_t jobs, ScanProgress& progress) {
+        while (!waiting.empty() && running.size() < jobs) {
+            Waiting next = std::move(waiting.front());
+            waiting.pop_front();
+            auto job = startJob(next);
+            progress.checking(results[next.index].path);
+            running.push_back({std::move(next), std::move(job)});
+        }
+    }
+
+    // Returns when a running job's child has ended, at the first deadline of
+    // one, or when a signal came. A job with no child left is done: no wait.
+    static void waitForRunning(const std::list<Running>& running, const SignalScope& interruption) {
+        auto until = ChildProcess::Clock::time_point::max();
+        std::vector<const ChildProcess*> children;
+        for (const Running& job : running) {
+            until = std::min(until, job.job->deadline());
+            const ChildProcess* child = job.job->child();
+            if (!child) return;
+            children.push_back(child);
+        }
+        ChildProcess::waitForAny(children, until, &interruption);
     }
 
     std::unique_ptr<ScanJob> startJob(const Waiting& next) {

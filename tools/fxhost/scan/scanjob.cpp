@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "fxhost/command/exitstatus.h"
 #include "fxhost/scan/jsonfile.h"
@@ -22,6 +23,17 @@ std::string absolutePath(const std::string& path) {
 std::string textAt(const nlohmann::json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+// The first check that hung: fxhost check's detail of a check that did not
+// end within its time limit starts so, and one a plain replay did not hang
+// in is no FAIL.
+const ReportCase* hungCheck(const std::vector<ReportCase>& checks) {
+    constexpr std::string_view kHangWords = "did not finish within ";
+    for (const ReportCase& c : checks) {
+        if (c.level == Level::fail && c.detail.rfind(kHangWords, 0) == 0) return &c;
+    }
+    return nullptr;
 }
 
 Verdict worst(const std::vector<ReportCase>& checks) {
@@ -94,7 +106,7 @@ ScanJob::ScanJob(const ScanJobSetup& setup, std::string library, std::string tar
     ChildCommand command;
     command.arguments = std::move(words);
     command.output = output;
-    child = std::make_unique<ChildProcess>(command);
+    check = std::make_unique<ChildProcess>(command);
 }
 
 ScanJob::ScanJob(const ScanJobSetup& setup, ScannedPlugin known, std::size_t number)
@@ -107,7 +119,7 @@ ScanJob::ScanJob(const ScanJobSetup& setup, ScannedPlugin known, std::size_t num
 }
 
 ScanJob::~ScanJob() {
-    child.reset();
+    check.reset();
     std::remove(report.c_str());
     std::remove(output.c_str());
 }
@@ -116,7 +128,7 @@ bool ScanJob::finished() {
     if (!concluded) {
         if (!checkFinished()) return false;
         concluded = checkOutcome();
-        const int status = child->status();
+        const int status = check->status();
         // A shell library's own entry gives way to its plug-ins, which get
         // pictures of their own.
         if (setup.pictures && !overran && (status == kExitDone || status == kExitCheckFailed) &&
@@ -133,20 +145,32 @@ bool ScanJob::finished() {
 }
 
 void ScanJob::startPictures() {
+    if (const ReportCase* hung = hungCheck(concluded->plugin.checks)) {
+        Pictures none;
+        none.transferMissing = "not tried: its check " + hung->name + " hung";
+        none.levelsMissing = none.transferMissing;
+        concluded->plugin.pictures = std::move(none);
+        return;
+    }
     pictures = std::make_unique<PictureJob>(setup.fxhost, absolutePath(path),
                                             setup.workFolder + "/" + std::to_string(number),
-                                            start + std::chrono::seconds(limitSeconds));
+                                            setup.checkTimeoutSeconds, deadline());
+}
+
+const ChildProcess* ScanJob::child() const noexcept {
+    if (!concluded) return check.get();
+    return pictures ? pictures->child() : nullptr;
 }
 
 bool ScanJob::checkFinished() {
-    if (child->ended()) {
+    if (check->ended()) {
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return true;
     }
     if (std::chrono::steady_clock::now() - start < std::chrono::seconds(limitSeconds)) {
         return false;
     }
-    child->stop();
+    check->stop();
     overran = true;
     seconds = limitSeconds;
     return true;
@@ -163,7 +187,7 @@ ScanOutcome ScanJob::checkOutcome() const {
         plugin.note = "did not finish within " + std::to_string(limitSeconds) + " s";
         return result;
     }
-    const int status = child->status();
+    const int status = check->status();
     if (status == kExitDone || status == kExitCheckFailed) {
         readReport(report, plugin);
         result.lasting = plugin.verdict != Verdict::error;

@@ -1,7 +1,7 @@
 // One library judged by a scan: fxhost check run on it as a child process,
 // with its JSON report, stopped when it overruns the time limit for a
 // plug-in, and its outcome read back; then, for scan's page, its pictures
-// within the same limit.
+// within the same limits, unless one of its checks hung.
 #pragma once
 
 #include <chrono>
@@ -24,6 +24,9 @@ struct ScanJobSetup {
     // Where the jobs keep their reports and outputs.
     std::string workFolder;
     unsigned pluginTimeoutSeconds = 600;
+    // The time limit of each check (--timeout), which each picture's load
+    // keeps too.
+    unsigned checkTimeoutSeconds = 60;
     // Whether a plug-in that got a verdict from its check gets its pictures.
     bool pictures = false;
 };
@@ -63,6 +66,12 @@ public:
     bool finished();
     // How it ended; once finished.
     ScanOutcome outcome() const { return *concluded; }
+    // The child running now, whose end finished() waits for; null for none.
+    const ChildProcess* child() const noexcept;
+    // When finished() stops what still runs.
+    std::chrono::steady_clock::time_point deadline() const noexcept {
+        return start + std::chrono::seconds(limitSeconds);
+    }
 
 private:
     // The check's part.
@@ -82,7 +91,7 @@ private:
     std::chrono::steady_clock::time_point start;
     double seconds = 0.0;
     bool overran = false;
-    std::unique_ptr<ChildProcess> child;
+    std::unique_ptr<ChildProcess> check;
     std::optional<ScanOutcome> concluded;
     std::unique_ptr<PictureJob> pictures;
 };
