@@ -51,7 +51,7 @@ template <typename Kind> bool says(const ProbeOutcome& outcome) {
 }
 
 // Answers the lines of a probe run; throws when the probe did not end with
-// "done": PluginLoadError when it found no plug-in, UsageError when
+// Done: PluginLoadError when it found no plug-in, UsageError when
 // the request asked for what the plug-in has not, HostError otherwise.
 const std::vector<probe::ReplyLine>& completedOutcome(const ProbeJob& job,
                                                       const ProbeOutcome& outcome,
@@ -84,7 +84,7 @@ void requireNoLoadFailure(const ProbeJob& job, const ProbeOutcome& outcome,
     throw PluginLoadError(loadFaultMessage(plugin, why));
 }
 
-// A load that the probe started and that did not end with "done" leaves the
+// A load that the probe started and that did not end with Done leaves the
 // plug-in unusable, however it ended: an error, a crash or a hang. A probe
 // that never started (its runner failed) says nothing of the plug-in.
 void requireLoaded(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
@@ -100,7 +100,7 @@ void requireLoaded(const ProbeJob& job, const ProbeOutcome& outcome, const std::
     }
 }
 
-// The lines of an info or render run, which says "loaded" once the plug-in is
+// The lines of an info or render run, which says Loaded once the plug-in is
 // loaded and open: a probe that crashed or was stopped before that could not
 // load the plug-in. Throws as completedOutcome does otherwise.
 const std::vector<probe::ReplyLine>& loadedOutcome(const ProbeJob& job, const ProbeOutcome& outcome,

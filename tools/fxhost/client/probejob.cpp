@@ -112,26 +112,27 @@ private:
     std::size_t offset = 0;
 };
 
-// The reply lines of the text, up to the first that breaks the protocol,
-// whose fault goes to the outcome.
-std::vector<probe::ReplyLine> decoded(ProbeOutcome& outcome, const std::string& text) {
-    std::vector<probe::ReplyLine> lines;
+// The reply line of one line of text, with its line break; none where it
+// breaks the protocol, whose fault goes to the outcome.
+std::optional<probe::ReplyLine> decoded(ProbeOutcome& outcome, const std::string& text) {
     try {
-        for (const probe::Line& line : probe::parseLines(text)) {
-            lines.push_back(probe::decodeReplyLine(line));
-        }
+        return probe::decodeReplyLine(probe::parseLines(text).front());
     } catch (const probe::ProtocolError& error) {
         outcome.malformed = error.what();
+        return std::nullopt;
     }
-    return lines;
 }
 
 // Takes the reply's lines in the text into the outcome, up to its ending or
 // a line that breaks the protocol.
 void take(ProbeOutcome& outcome, const std::string& text, const ReplyListener& onLine) {
-    if (outcome.ending != ProbeEnding::none || !outcome.malformed.empty()) return;
-    for (const probe::ReplyLine& line : decoded(outcome, text)) {
-        if (outcome.ending != ProbeEnding::none) break;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        if (outcome.ending != ProbeEnding::none || !outcome.malformed.empty()) return;
+        const std::optional<probe::ReplyLine> read =
+            decoded(outcome, text.substr(start, end + 1 - start));
+        if (!read) return;
+        const probe::ReplyLine& line = *read;
         if (const auto* greeting = std::get_if<probe::Greeting>(&line)) {
             if (greeting->version != probe::kVersion) {
                 outcome.ending = ProbeEnding::error;

@@ -44,7 +44,7 @@ struct ProbeOutcome {
     bool stopped = false;
     std::string runnerSaid;
 
-    // Why the probe ended without its ending "done" or "error", such as
+    // Why the probe ended without its ending Done or Error, such as
     // "crashed: Aborted, at opcode 50; it printed: ...".
     std::string failure(unsigned timeoutSeconds) const;
 };

@@ -20,9 +20,10 @@
 // an error line alone.
 //
 // A request holds the command, the plug-in and the command's fields, each a
-// line of its own (requests.h; the names in keys.h), such as "level host", "strict 1",
-// "seed 1234" or "param 0 3F000000 0=0.5"; fields unknown to the probe are
-// ignored, so a new one is added on both sides without a new version. A
+// line of its own (requests.h; the names in keys.h), such as "level host",
+// "strict 1", "seed 1234" or "param 0 3F000000 0=0.5"; fields unknown to the
+// probe are ignored, so a new one is added on both sides without a new
+// version. A
 // batch request names other requests, each run by the probe in a process of
 // its own with its own reply, stopped after its SECONDS (0: never): for a
 // runner that is slow to start (the guest), which then starts once for all.
@@ -30,9 +31,9 @@
 // the plug-in as the load command does before it begins ("load-first"), so
 // that no process is started for the load alone. A check's job names a
 // replay of its trace too, which the batch runs where the check fails in a
-// way a plain replay can show (see replayShowable() in replies.h): with the replies
-// REPLY-0, REPLY-1 and so on, until one shows the fault or as many have run
-// as the trace needs, each reported by a "replayed" line.
+// way a plain replay can show (see replayShowable() in replies.h): with the
+// replies REPLY-0, REPLY-1 and so on, until one shows the fault or as many
+// have run as the trace needs, each reported by a "replayed" line.
 //
 // A reply holds "started" once the probe runs, then what the command answers
 // ("step" lines announce what a check is about to do), and ends with exactly

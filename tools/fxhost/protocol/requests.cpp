@@ -9,8 +9,9 @@
 
 namespace probe {
 namespace {
-// The largest block a render runs, in frames, and the most channels its input
-// file has: what the probe allocates for a block follows from them.
+// The largest block a render or a check runs, in frames, and the most
+// channels a sound file holds: what the probe allocates for a block follows
+// from them.
 constexpr long long kMostBlockFrames = 1 << 20;
 constexpr long long kMostChannels = 1024;
 
@@ -25,7 +26,9 @@ std::vector<std::string> numberWords(const std::vector<int>& numbers) {
 // The lines of a request as they are written.
 class Writer {
 public:
-    void add(const char* name, std::vector<std::string> values) { text += lineText(name, values); }
+    void add(const char* name, const std::vector<std::string>& values) {
+        text += lineText(name, values);
+    }
     void plugin(const PluginRef& plugin) {
         add(keys::kPlugin, {plugin.library});
         if (plugin.shellId != 0) add(keys::kShell, {std::to_string(plugin.shellId)});
@@ -106,7 +109,7 @@ void write(Writer& out, const BatchRequest& request) {
             values.push_back(job.replayRequest);
             values.push_back(job.replayReply);
         }
-        out.add(keys::kJob, std::move(values));
+        out.add(keys::kJob, values);
     }
 }
 
@@ -170,7 +173,7 @@ public:
     }
     static void require(const Line& line, std::size_t count) {
         if (line.values.size() < count) {
-            throw ProtocolError("the request's " + line.name + " line holds " +
+            throw ProtocolError("the request's " + escaped(line.name) + " line holds " +
                                 std::to_string(line.values.size()) + " values, not " +
                                 std::to_string(count));
         }
