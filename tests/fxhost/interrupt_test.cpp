@@ -34,6 +34,8 @@ struct InterruptCase {
     int signal;
 };
 
+void PrintTo(const InterruptCase& c, std::ostream* out) { *out << c.name; }
+
 class InterruptTest : public testing::TestWithParam<InterruptCase> {};
 
 TEST_P(InterruptTest, FxhostStopsItsProbeAndEndsByTheSignal) {

@@ -87,6 +87,8 @@ struct EndCase {
     const char* output;
 };
 
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
 class ChildEndTest : public testing::TestWithParam<EndCase> {};
 
 TEST_P(ChildEndTest, ItsStatusAndItsOutputFileTellHowItEnded) {
@@ -187,22 +189,28 @@ TEST(ChildProcessTest, AStopKillsAChildThatIgnoresBeingAskedOnceTheGraceIsOver) 
 
 // What a child leaves running in its group goes with it: when it is
 // stopped, killed, or ends by itself.
+struct GroupEnd {
+    const char* name;
+    // What the child does once its own child runs.
+    const char* then;
+    void (*end)(ChildProcess& child);
+};
+
 TEST(ChildProcessTest, ItsWholeGroupEndsWithIt) {
-    const std::pair<const char*, void (*)(ChildProcess&)> ways[] = {
-        {"stopped", [](ChildProcess& child) { child.stop(); }},
-        {"killed", [](ChildProcess& child) { child.kill(); }},
-        {"ended", [](ChildProcess& child) {
-             EXPECT_TRUE(child.waitUntil(ChildProcess::Clock::time_point::max()));
-             EXPECT_EQ(child.status(), 0);
-         }}};
-    for (const auto& [name, end] : ways) {
-        SCOPED_TRACE(name);
+    const GroupEnd ends[] = {{"stopped", "wait", [](ChildProcess& child) { child.stop(); }},
+                             {"killed", "wait", [](ChildProcess& child) { child.kill(); }},
+                             {"endsItself", "exit 0", [](ChildProcess& child) {
+                                  EXPECT_TRUE(
+                                      child.waitUntil(ChildProcess::Clock::time_point::max()));
+                                  EXPECT_EQ(child.status(), 0);
+                              }}};
+    for (const GroupEnd& end : ends) {
+        SCOPED_TRACE(end.name);
         Pipe pipe;
-        const std::string leaves = std::string(name) == "ended" ? "" : "; wait";
-        ChildProcess child(shell("sleep 1000 & echo ready >" + pipe.writePath() + leaves));
+        ChildProcess child(shell("sleep 1000 & echo ready >" + pipe.writePath() + "; " + end.then));
         pipe.closeWriteEnd();
         ASSERT_EQ(pipe.read(), "ready\n");
-        end(child);
+        end.end(child);
         EXPECT_EQ(pipe.read(), "") << "a process of its group still runs";
     }
 }

@@ -78,12 +78,14 @@ void defaultSignals(const sigset_t& mask) {
     if (getppid() != parent) _exit(127);
     const int in = open("/dev/null", O_RDONLY);
     if (in >= 0) dup2(in, STDIN_FILENO);
+    if (in > STDERR_FILENO) close(in);
     if (*output) {
         const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0) {
             dup2(out, STDOUT_FILENO);
             dup2(out, STDERR_FILENO);
         }
+        if (out > STDERR_FILENO) close(out);
     }
     execvpe(argv[0], argv, envp);
     const char* parts[] = {"cannot run ", argv[0], ": ", std::strerror(errno), "\n"};
