@@ -22,7 +22,7 @@ struct ReplyCase {
 // A record field that is no number; a line that is none of the protocol's,
 // after which the probe goes on for a while; lines after the ending, which
 // fxhost does not read.
-const ReplyCase kCases[] = {
+const ReplyCase kReplyCases[] = {
     {"noNumber", "printf 'record magic 12x\\ndone\\n' >> \"$2\"", 4,
      "fxhost: the probe's reply breaks the protocol: expected a whole number, not \"12x\"\n"},
     {"unknownLineThenRunsOn", "printf 'record magic 1\\nsaid something\\n' >> \"$2\"; sleep 1", 4,
@@ -50,7 +50,7 @@ TEST_P(ProtocolTest, AMalformedReplyIsAnErrorOfItsOwn) {
     EXPECT_TRUE(std::filesystem::exists(folder.file("ended")));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachReply, ProtocolTest, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(EachReply, ProtocolTest, testing::ValuesIn(kReplyCases),
                          [](const testing::TestParamInfo<ReplyCase>& info) {
                              return std::string(info.param.name);
                          });

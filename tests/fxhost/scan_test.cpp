@@ -17,15 +17,15 @@ namespace {
 const std::vector<std::string> kCheckOptions{"--only", "record,texts", "--timeout",
                                              "2",      "--seed",       "7"};
 
-struct Library {
+struct MixedLibrary {
     std::string name; // in the scanned folder
     std::string source;
     std::string verdict;
     std::string note; // the first FAIL, or why there is no verdict, or its start
 };
 
-const std::vector<Library>& mixedLibraries() {
-    static const std::vector<Library> libraries{
+const std::vector<MixedLibrary>& mixedLibraries() {
+    static const std::vector<MixedLibrary> libraries{
         {"clipfx.so", CLIPFX_PATH, "PASS", "-"},
         {"nullprocess.so", fixturePlugin("fault_nullProcess"), "WARN", "-"},
         {"sub/wrongmagic.so", fixturePlugin("fault_wrongMagic"), "FAIL",
@@ -50,7 +50,7 @@ const std::vector<Library>& mixedLibraries() {
 class ScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const Library& library : mixedLibraries()) {
+        for (const MixedLibrary& library : mixedLibraries()) {
             if (library.name.find(':') != std::string::npos) continue;
             placeLibrary(folder, "plugins/" + library.name, library.source);
         }
@@ -108,7 +108,7 @@ TEST_F(ScanTest, EachLibraryGetsItsVerdictAndTheReportsAgreeWithTheTable) {
         suites[suite.attribute("name").as_string()] = suite;
     }
 
-    for (const Library& library : mixedLibraries()) {
+    for (const MixedLibrary& library : mixedLibraries()) {
         const std::string path = this->path(library.name);
         SCOPED_TRACE(path);
         ASSERT_EQ(table.count(path), 1u) << run.out;
