@@ -4,19 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "fxhost/app/fxhostapp.h"
 #include "fxhost/catalog/checkcatalog.h"
-#include "fxhost/cli/checkcommand.h"
-#include "fxhost/cli/comparecommand.h"
-#include "fxhost/cli/curvecommand.h"
-#include "fxhost/cli/infocommand.h"
-#include "fxhost/cli/rendercommand.h"
-#include "fxhost/cli/replaycommand.h"
 #include "fxhost/command/commandline.h"
 #include "fxhost/command/exitstatus.h"
 #include "fxhost/process/signalscope.h"
 #include "fxhost/protocol/protocol.h"
 #include "fxhost/protocol/usageerror.h"
-#include "fxhost/scan/scancommand.h"
 #include "host/hosterror.h"
 
 namespace {
@@ -25,15 +19,7 @@ namespace {
 int fxhostStatus(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "fxhost");
     const SignalScope signals;
-    CommandLine line("fxhost");
-    InfoCommand info(line.app());
-    RenderCommand render(line.app());
-    CurveCommand curve(line.app());
-    CheckCommand check(line.app(), arguments);
-    ReplayCommand replay(line.app());
-    CompareCommand compare(line.app(), arguments);
-    ScanCommand scan(line.app(), arguments, signals);
-    return line.run({&info, &render, &curve, &check, &replay, &compare, &scan}, arguments);
+    return runFxhost(arguments, signals);
 }
 
 struct StatusCase {

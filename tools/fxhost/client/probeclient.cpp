@@ -208,18 +208,10 @@ probe::RenderRequest renderFields(const ProbeJob& job, const std::string& plugin
         }
     }
     probe::RenderRequest fields;
+    static_cast<probe::RenderSettings&>(fields) = renderRequest;
     fields.plugin = pluginRef(job, plugin);
     fields.input = job.probeFile(input);
-    fields.inputName = renderRequest.inputName;
-    fields.channels = renderRequest.channels;
     fields.output = job.probeFile(output);
-    fields.sampleRate = renderRequest.sampleRate;
-    fields.blockSizes = renderRequest.blockSizes;
-    fields.settings = renderRequest.settings;
-    fields.automation = renderRequest.automation;
-    fields.splitBlocks = renderRequest.splitBlocks;
-    fields.tailMax = renderRequest.tailMax;
-    fields.compensate = renderRequest.compensate;
     fields.loadTimeoutSeconds = loadTimeout;
     return fields;
 }

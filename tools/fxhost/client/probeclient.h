@@ -87,26 +87,9 @@ struct InfoRequest {
     unsigned timeoutSeconds = 0;
 };
 
-struct RenderRequest {
-    // Interleaved samples of `channels` channels: a mono input feeds every
-    // input of the effect; input i otherwise takes channel i, and inputs
-    // beyond take silence. More channels than inputs is refused.
+struct RenderRequest : probe::RenderSettings {
+    // Interleaved samples of `channels` channels.
     std::vector<float> input;
-    int channels = 1;
-    int sampleRate = 44100;
-    BlockSizes blockSizes;
-    std::vector<ParameterSetting> settings;
-    // Parameters moved during the render; with splitBlocks, blocks are cut
-    // at each point so that it lands on its frame.
-    std::vector<AutomationEntry> automation;
-    bool splitBlocks = false;
-    // After the input, silence goes in while the tail lasts, for at most
-    // this many frames (0: none).
-    long long tailMax = 0;
-    // The initial delay is dropped from the start and rendered on at the end.
-    bool compensate = false;
-    // What messages call the input.
-    std::string inputName = "the input";
     // Called with the frames done, where the runner passes progress on.
     std::function<void(long long)> progress;
 };

@@ -49,20 +49,33 @@ struct InfoRequest {
     unsigned loadTimeoutSeconds = 0;
 };
 
-// An audio file of 32-bit floats through the effect into another.
-struct RenderRequest {
-    PluginRef plugin;
-    std::string input;
-    std::string inputName; // what messages call the input
+// How a render runs: what fxhost asks for, and what the probe reads.
+struct RenderSettings {
+    // Channels of the interleaved input: a mono input feeds every input of
+    // the effect; input i otherwise takes channel i, and inputs beyond take
+    // silence. More channels than inputs is refused.
     int channels = 1;
-    std::string output;
     int sampleRate = 44100;
     BlockSizes blockSizes;
     std::vector<ParameterSetting> settings;
+    // Parameters moved during the render; with splitBlocks, blocks are cut
+    // at each point so that it lands on its frame.
     std::vector<AutomationEntry> automation;
     bool splitBlocks = false;
+    // After the input, silence goes in while the tail lasts, for at most
+    // this many frames (0: none).
     long long tailMax = 0;
+    // The initial delay is dropped from the start and rendered on at the end.
     bool compensate = false;
+    // What messages call the input.
+    std::string inputName = "the input";
+};
+
+// An audio file of 32-bit floats through the effect into another.
+struct RenderRequest : RenderSettings {
+    PluginRef plugin;
+    std::string input;
+    std::string output;
     unsigned loadTimeoutSeconds = 0;
 };
 
