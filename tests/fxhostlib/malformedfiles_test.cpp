@@ -94,6 +94,9 @@ TEST(MalformedFileTest, NamesTheFileAndTheLine) {
          "{\"hash\": \"ab\", \"path\": \"/p/a.so\", \"detail\": \"\", \"date\": \"\"}]}\n",
          2, "why"},
         {"blocklist-not-json", readsBlocklist, "fxhost-blocklist 1\n", 1, "holds no JSON"},
+        {"blocklist-number-too-large", readsBlocklist,
+         "{\"format\": \"fxhost-blocklist\",\n \"version\": 1,\n \"libraries\": [1e999]\n}\n", 3,
+         "holds no JSON"},
     };
     for (const auto& c : cases) {
         const std::string path = written(c.name, c.text);

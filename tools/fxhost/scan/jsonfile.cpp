@@ -33,15 +33,22 @@ int lineAt(const std::string& text, std::size_t offset) {
     return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
 }
 
+// Where a text stops being JSON, and why.
+struct Broken {
+    std::size_t offset;
+    std::string what;
+};
+
 // A document of the libraries' layout, and the offset each element of its
-// "libraries" begins at.
+// "libraries" begins at; or where the text is broken.
 struct LibrariesDocument {
     nlohmann::json document;
     std::vector<std::size_t> starts;
+    std::optional<Broken> broken;
 };
 
 // Parses text as JSON, noting where the elements of the top object's
-// "libraries" begin as the parser meets them; throws parse_error.
+// "libraries" begin as the parser meets them.
 LibrariesDocument parseLibraries(const std::string& text) {
     using Event = nlohmann::json::parse_event_t;
     std::istringstream in(text);
@@ -61,7 +68,16 @@ LibrariesDocument parseLibraries(const std::string& text) {
         }
         return true;
     };
-    parsed.document = nlohmann::json::parse(in, noteStart);
+    try {
+        parsed.document = nlohmann::json::parse(in, noteStart);
+    } catch (const nlohmann::json::parse_error& error) {
+        parsed.broken = Broken{error.byte == 0 ? 0 : error.byte - 1, error.what()};
+    } catch (const nlohmann::json::exception& error) {
+        // A number too large to hold: the parser stopped one character past it.
+        in.clear();
+        const auto stop = static_cast<std::size_t>(in.tellg());
+        parsed.broken = Broken{stop >= 2 ? stop - 2 : 0, error.what()};
+    }
     return parsed;
 }
 } // namespace
@@ -74,12 +90,8 @@ void readLibraries(const std::string& path, const char* format, int version,
     const auto fail = [&](std::size_t offset, const std::string& what) {
         throw HostError(path + ":" + std::to_string(lineAt(text, offset)) + ": " + what);
     };
-    LibrariesDocument parsed;
-    try {
-        parsed = parseLibraries(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        fail(error.byte == 0 ? 0 : error.byte - 1, std::string("holds no JSON: ") + error.what());
-    }
+    const LibrariesDocument parsed = parseLibraries(text);
+    if (parsed.broken) fail(parsed.broken->offset, "holds no JSON: " + parsed.broken->what);
     const nlohmann::json& document = parsed.document;
     const std::size_t top = std::min(text.find_first_not_of(" \t\r\n"), text.size());
     const std::string expected = "is no " + std::string(format) + " file: ";
