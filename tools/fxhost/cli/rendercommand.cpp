@@ -6,12 +6,10 @@
 #include "fxhost/audio/tolerance.h"
 #include "fxhost/cli/pluginoptions.h"
 #include "fxhost/command/exitstatus.h"
+#include "fxhost/protocol/blocksizes.h"
 #include "fxhost/protocol/usageerror.h"
 
 namespace {
-// The largest block render hands over.
-constexpr int kLargestBlock = 1 << 20;
-
 const std::map<std::string, SampleFormat> kSampleFormats{
     {"16", SampleFormat::pcm16}, {"24", SampleFormat::pcm24}, {"float", SampleFormat::float32}};
 } // namespace

@@ -8,6 +8,9 @@
 #include <random>
 #include <string>
 
+// The largest block a render or a check hands to the plug-in.
+constexpr int kLargestBlock = 1 << 20;
+
 struct BlockSizes {
     int min = 512;
     int max = 512;

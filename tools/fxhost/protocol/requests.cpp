@@ -9,10 +9,8 @@
 
 namespace probe {
 namespace {
-// The largest block a render or a check runs, in frames, and the most
-// channels a sound file holds: what the probe allocates for a block follows
-// from them.
-constexpr long long kMostBlockFrames = 1 << 20;
+// The most channels a sound file holds: what the probe allocates for a
+// block follows from it and the largest block.
 constexpr long long kMostChannels = 1024;
 
 std::string word(bool flag) { return flag ? "1" : "0"; }
@@ -205,9 +203,9 @@ BlockSizes readBlockSizes(const Fields& fields) {
     const Line* line = fields.find(keys::kBlock);
     if (!line) return sizes;
     const std::vector<std::string>& values = line->values;
-    sizes.min = static_cast<int>(wholeNumber(Fields::valueOf(*line, 0), 1, kMostBlockFrames));
+    sizes.min = static_cast<int>(wholeNumber(Fields::valueOf(*line, 0), 1, kLargestBlock));
     sizes.max = values.size() > 1
-                    ? static_cast<int>(wholeNumber(values[1], sizes.min, kMostBlockFrames))
+                    ? static_cast<int>(wholeNumber(values[1], sizes.min, kLargestBlock))
                     : sizes.min;
     sizes.seed =
         values.size() > 2 ? static_cast<std::uint32_t>(wholeNumber(values[2], 0, UINT32_MAX)) : 0;
@@ -254,8 +252,7 @@ CheckRequest readCheck(const Fields& fields) {
     settings.strict = fields.flag(keys::kStrict);
     settings.seed = static_cast<std::uint32_t>(fields.number(keys::kSeed, 0, UINT32_MAX, 0));
     settings.sampleRates = fields.numbers(keys::kSampleRates, 1, INT_MAX, settings.sampleRates);
-    settings.blockSizes =
-        fields.numbers(keys::kBlockSizes, 0, kMostBlockFrames, settings.blockSizes);
+    settings.blockSizes = fields.numbers(keys::kBlockSizes, 0, kLargestBlock, settings.blockSizes);
     request.loadFirst = fields.flag(keys::kLoadFirst);
     return request;
 }

@@ -6,6 +6,7 @@
 
 #include "fxhost/command/exitstatus.h"
 #include "fxhost/scan/jsonfile.h"
+#include "fxhost/scan/jsontext.h"
 #include "fxhost/scan/lastline.h"
 #include "fxhost/scan/scanjson.h"
 
@@ -55,14 +56,14 @@ void readReport(const std::string& path, ScannedPlugin& plugin) {
     }
     try {
         plugin.checks = reportCasesOf(report->at("cases"), kKeptOutput);
-        plugin.seed = report->at("seed").get<std::uint32_t>();
+        plugin.seed = wholeOf<std::uint32_t>(report->at("seed"));
         const auto identity = report->find("identity");
         if (identity != report->end() && identity->is_object()) {
             plugin.effect = textAt(*identity, "effect");
             plugin.vendor = textAt(*identity, "vendor");
             for (const nlohmann::json& held : identity->value("shell", nlohmann::json::array())) {
                 plugin.shellPlugins.push_back(
-                    {held.at("id").get<std::int32_t>(), held.at("name").get<std::string>()});
+                    {wholeOf<std::int32_t>(held.at("id")), held.at("name").get<std::string>()});
             }
         }
     } catch (const nlohmann::json::exception& error) {
