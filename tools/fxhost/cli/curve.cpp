@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "fxhost/audio/svgplot.h"
@@ -91,14 +90,9 @@ std::string pointsJson(const Plot& plot) {
 
 void curve(const CurveOptions& options) {
     const Plot plot = measure(options);
-    OutputFile output(options.output);
-    {
-        std::ofstream file(output.temporaryPath(), std::ios::binary | std::ios::trunc);
-        file << (endsWith(options.output, ".json") ? pointsJson(plot) : svgPlot(plot));
-        file.close();
-        if (!file) throw HostError("cannot write " + options.output);
-    }
-    output.commit();
+    OutputFile(options.output).write([&](std::ostream& out) {
+        out << (endsWith(options.output, ".json") ? pointsJson(plot) : svgPlot(plot));
+    });
     std::printf("%s: %s, %d input levels from -1 to +1\n", options.output.c_str(),
                 plot.title.c_str(), kPoints);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 
 #include "host/hosterror.h"
@@ -28,4 +29,12 @@ void OutputFile::commit() {
         throw HostError("cannot write " + path + ": " + systemError());
     }
     committed = true;
+}
+
+void OutputFile::write(const std::function<void(std::ostream&)>& contents) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    contents(out);
+    out.close();
+    if (!out) throw HostError("cannot write " + path);
+    commit();
 }

@@ -2,6 +2,8 @@
 // into place only when complete, so a failed run leaves nothing behind.
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 class OutputFile {
@@ -18,6 +20,9 @@ public:
     const std::string& temporaryPath() const noexcept { return temporary; }
     // Moves the written file to its final path; throws HostError on failure.
     void commit();
+    // Writes the contents through contents and commits them; throws
+    // HostError when they cannot be written.
+    void write(const std::function<void(std::ostream&)>& contents);
 
 private:
     std::string path;

@@ -1,22 +1,9 @@
 #include "fxhost/command/reportfiles.h"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
 
 #include "fxhost/report/jsonreport.h"
 #include "fxhost/report/junitreport.h"
-#include "host/hosterror.h"
-
-namespace {
-template <typename Writer>
-void writeFile(OutputFile& file, const std::string& path, const Report& report, Writer writer) {
-    std::ofstream out(file.temporaryPath(), std::ios::binary);
-    writer(out, report);
-    out.close();
-    if (!out) throw HostError("cannot write " + path);
-    file.commit();
-}
-} // namespace
 
 void addReportOptions(CLI::App* command, ReportPaths& paths) {
     command
@@ -36,6 +23,6 @@ ReportFiles::ReportFiles(ReportPaths wanted) : paths(std::move(wanted)) {
 }
 
 void ReportFiles::write(const Report& report) {
-    if (junit) writeFile(*junit, paths.junit, report, writeJunitReport);
-    if (json) writeFile(*json, paths.json, report, writeJsonReport);
+    if (junit) junit->write([&](std::ostream& out) { writeJunitReport(out, report); });
+    if (json) json->write([&](std::ostream& out) { writeJsonReport(out, report); });
 }

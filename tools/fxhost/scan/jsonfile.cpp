@@ -18,12 +18,10 @@ std::optional<nlohmann::json> readJsonFile(const std::string& path) {
 }
 
 void writeJsonFile(const std::string& path, const nlohmann::ordered_json& document) {
-    OutputFile output(path);
-    std::ofstream out(output.temporaryPath(), std::ios::binary);
-    out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    out.close();
-    if (!out) throw HostError("cannot write " + path);
-    output.commit();
+    OutputFile(path).write([&](std::ostream& out) {
+        out << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << '\n';
+    });
 }
 
 namespace {

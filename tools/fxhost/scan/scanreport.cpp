@@ -1,13 +1,11 @@
 #include "fxhost/scan/scanreport.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "fxhost/report/junitreport.h"
 #include "fxhost/report/timestamp.h"
 #include "fxhost/scan/scanhtml.h"
 #include "fxhost/scan/scanjson.h"
-#include "host/hosterror.h"
 
 namespace {
 template <typename Predicate> int countOf(const ScanRun& run, Predicate counted) {
@@ -39,15 +37,6 @@ Report suiteOf(const ScanRun& run, const ScannedPlugin& plugin) {
         c.seconds = plugin.seconds;
     }
     return report;
-}
-
-template <typename Writer>
-void writeFile(OutputFile& file, const std::string& path, const ScanRun& run, Writer writer) {
-    std::ofstream out(file.temporaryPath(), std::ios::binary);
-    writer(out, run);
-    out.close();
-    if (!out) throw HostError("cannot write " + path);
-    file.commit();
 }
 } // namespace
 
@@ -95,7 +84,7 @@ ScanReportFiles::ScanReportFiles(const ReportPaths& wanted, std::string html)
 }
 
 void ScanReportFiles::write(const ScanRun& run) {
-    if (junit) writeFile(*junit, paths.junit, run, writeScanJunit);
-    if (json) writeFile(*json, paths.json, run, writeScanJson);
-    if (html) writeFile(*html, htmlPath, run, writeScanHtml);
+    if (junit) junit->write([&](std::ostream& out) { writeScanJunit(out, run); });
+    if (json) json->write([&](std::ostream& out) { writeScanJson(out, run); });
+    if (html) html->write([&](std::ostream& out) { writeScanHtml(out, run); });
 }
