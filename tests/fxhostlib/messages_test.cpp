@@ -163,7 +163,7 @@ TEST(MessagesTest, NaNsAndInfinitiesTravelAsTheirBits) {
 
 // A request that is whole but for one line: each case replaces or adds it.
 std::string requestWith(const std::string& command, const std::string& lines) {
-    return "clipfx-probe 2\ncommand " + command + "\nplugin /a.so\n" + lines;
+    return "clipfx-probe 3\ncommand " + command + "\nplugin /a.so\n" + lines;
 }
 
 TEST(MessagesTest, ARequestThatBreaksTheProtocolIsAProtocolError) {

@@ -124,9 +124,32 @@ probe::CheckRequest checkRequest(const ProbeJob& job, const std::string& plugin,
     return {pluginRef(job, plugin), name, job.probeFile(traceName(name)), settings};
 }
 
-// The check's result, or its failure when the probe gave none.
+// Throws ProbeStartError where a check's probe gave no result and ran
+// nothing of the plug-in: it did not start, or answered with an error (a
+// request it refused, or the batch's own), or ended before the check's first
+// step (the library's load) and any load of its own.
+void requireCheckBegun(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
+                       const std::string& name, unsigned timeoutSeconds) {
+    const std::string seen = job.probePath(pluginAddress(plugin).file);
+    const std::string what = plugin + ": " + name + ": ";
+    if (!outcome.started) {
+        throw ProbeStartError(what + "the probe could not start: " +
+                              replaced(outcome.failure(timeoutSeconds), seen, plugin));
+    }
+    if (outcome.ending == ProbeEnding::error) {
+        throw ProbeStartError(what + "the probe answered with an error: " +
+                              replaced(outcome.endingValue, seen, plugin));
+    }
+    if (outcome.step.empty() && !says<probe::Loaded>(outcome)) {
+        throw ProbeStartError(what + "the probe ended before the check began: " +
+                              replaced(outcome.failure(timeoutSeconds), seen, plugin));
+    }
+}
+
+// The check's result, or its failure when the probe gave none after it ran
+// the plug-in; throws ProbeStartError where it ran none of it.
 CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const std::string& plugin,
-                        unsigned timeoutSeconds) {
+                        const std::string& name, unsigned timeoutSeconds) {
     const std::string seen = job.probePath(pluginAddress(plugin).file);
     std::optional<double> seconds;
     for (const probe::ReplyLine& line : outcome.lines) {
@@ -139,10 +162,8 @@ CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const 
         return {level, replaced(result->detail, seen, plugin), outcome.output, seconds,
                 {},    level == Level::fail && result->left};
     }
-    if (outcome.ending == ProbeEnding::error) {
-        return {Level::fail, replaced(outcome.endingValue, seen, plugin), outcome.output};
-    }
-    // A crash or a hang.
+    requireCheckBegun(job, outcome, plugin, name, timeoutSeconds);
+    // A crash, a hang or an exit while the plug-in ran.
     return {Level::fail,
             replaced(outcome.failure(timeoutSeconds), seen, plugin),
             outcome.output,
@@ -179,6 +200,12 @@ ReplayResult replayResult(const ProbeJob& job, const ProbeOutcome& outcome,
                           const std::string& plugin, unsigned timeoutSeconds) {
     ReplayResult result;
     const bool ended = outcome.ending == ProbeEnding::done || outcome.ending == ProbeEnding::error;
+    // A replay whose probe did not start shows nothing of the plug-in.
+    if (!outcome.started && !ended) {
+        throw ProbeStartError(plugin + ": the replay's probe could not start: " +
+                              replaced(outcome.failure(timeoutSeconds),
+                                       job.probePath(pluginAddress(plugin).file), plugin));
+    }
     const std::vector<probe::ReplyLine>& lines =
         ended ? completedOutcome(job, outcome, plugin, timeoutSeconds) : outcome.lines;
     for (const probe::ReplyLine& line : lines) {
@@ -360,7 +387,8 @@ CheckResult PluginProbe::check(const std::string& name, const CheckSettings& set
                                unsigned timeoutSeconds, const std::string& traceFolder) const {
     const ProbeJob job(program);
     const ProbeOutcome outcome = job.run(checkRequest(job, plugin, name, settings), timeoutSeconds);
-    return withTrace(checkResult(job, outcome, plugin, timeoutSeconds), job, name, traceFolder);
+    return withTrace(checkResult(job, outcome, plugin, name, timeoutSeconds), job, name,
+                     traceFolder);
 }
 
 ReplayResult PluginProbe::replay(const std::string& tracePath, unsigned timeoutSeconds) const {
@@ -411,15 +439,14 @@ void PluginProbe::checks(const std::vector<std::string>& names, const CheckSetti
     }
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::vector<ProbeOutcome>& replays = outcomes[k].replays;
-        const CheckResult result =
-            judgedByReplay(withTrace(checkResult(job, outcomes[k].outcome, plugin, timeoutSeconds),
-                                     job, names[k], kept),
-                           [&](int run) -> std::optional<ReplayResult> {
-                               if (static_cast<std::size_t>(run) >= replays.size())
-                                   return std::nullopt;
-                               return replayResult(job, replays[static_cast<std::size_t>(run)],
-                                                   plugin, timeoutSeconds);
-                           });
+        const CheckResult result = judgedByReplay(
+            withTrace(checkResult(job, outcomes[k].outcome, plugin, names[k], timeoutSeconds), job,
+                      names[k], kept),
+            [&](int run) -> std::optional<ReplayResult> {
+                if (static_cast<std::size_t>(run) >= replays.size()) return std::nullopt;
+                return replayResult(job, replays[static_cast<std::size_t>(run)], plugin,
+                                    timeoutSeconds);
+            });
         if (!report(k, result)) return;
     }
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fxhost/client/checkresult.h"
+#include "fxhost/client/probestarterror.h"
 #include "fxhost/client/runner.h"
 #include "fxhost/protocol/automation.h"
 #include "fxhost/protocol/blocksizes.h"
@@ -170,9 +171,11 @@ public:
     std::vector<RenderAttempt> renders(const std::vector<RenderRequest>& requests) const;
     // Runs the check of that name with the settings.
     // Never throws for what the plug-in does: a crash or a hang fails the
-    // check. The probe traces the check's calls, and the trace of a check
-    // that fails is kept in traceFolder as NAME.trace (the name's spaces as
-    // dashes).
+    // check. A probe that ran nothing of the plug-in (it could not start,
+    // also when started once more, or ended before the check's first step)
+    // throws ProbeStartError: no verdict. The probe traces the check's
+    // calls, and the trace of a check that fails is kept in traceFolder as
+    // NAME.trace (the name's spaces as dashes).
     CheckResult check(const std::string& name, const CheckSettings& settings,
                       unsigned timeoutSeconds, const std::string& traceFolder) const;
     // Loads the library, then runs the checks of those names, each in a probe
@@ -184,7 +187,8 @@ public:
     // judgedByReplay); in the guest, they run in the same start of it. The
     // trace of a failed check is kept in traceFolder, or where that is empty
     // in a folder of the probe's that lives until this returns. Throws
-    // PluginLoadError when the library cannot be loaded.
+    // PluginLoadError when the library cannot be loaded, and ProbeStartError
+    // where a check's probe, or its replay's, ran nothing of the plug-in.
     void checks(const std::vector<std::string>& names, const CheckSettings& settings,
                 unsigned timeoutSeconds,
                 const std::function<bool(std::size_t index, const CheckResult&)>& report,

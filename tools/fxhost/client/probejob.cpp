@@ -158,6 +158,14 @@ void take(ProbeOutcome& outcome, const std::string& text, const ReplyListener& o
     }
 }
 
+// Whether the runner, or the probe, ended by itself before the probe said it
+// started: nothing of the plug-in ran, and a runner that failed to start (wine
+// beside another wine) may start the next time.
+bool endedBeforeStarting(const ProbeOutcome& outcome) {
+    return !outcome.started && !outcome.stopped && outcome.ending == ProbeEnding::none &&
+           outcome.malformed.empty();
+}
+
 // Throws the fault of a reply that breaks the protocol.
 void requireWellFormed(const ProbeOutcome& outcome) {
     if (!outcome.malformed.empty()) throw probe::ProtocolError(outcome.malformed);
@@ -230,6 +238,18 @@ void ProbeJob::writeRequest(const std::string& name, const probe::Command& comma
 void ProbeJob::launch(const std::string& request, const std::string& reply, ProbeOutcome& outcome,
                       const std::function<std::chrono::seconds(bool started)>& limit,
                       const ReplyListener& onLine) const {
+    launchOnce(request, reply, outcome, limit, onLine);
+    if (!endedBeforeStarting(outcome)) return;
+    std::error_code ignored;
+    fs::remove(file(reply), ignored);
+    outcome = ProbeOutcome();
+    launchOnce(request, reply, outcome, limit, onLine);
+}
+
+void ProbeJob::launchOnce(const std::string& request, const std::string& reply,
+                          ProbeOutcome& outcome,
+                          const std::function<std::chrono::seconds(bool started)>& limit,
+                          const ReplyListener& onLine) const {
     ChildCommand command;
     command.arguments = program.runner;
     command.arguments.push_back(program.path);

@@ -77,7 +77,9 @@ public:
     // A path of this machine as the probe names it (Z: before it under wine).
     std::string probePath(const std::string& path) const;
 
-    // Writes the request, runs the probe and waits for it. timeoutSeconds (0: none) limits the
+    // Writes the request, runs the probe and waits for it. A runner or probe
+    // that ends by itself before the probe says it started (wine that could
+    // not start beside another) is started once more. timeoutSeconds (0: none) limits the
     // probe's own work: the probe stops itself then, and fxhost stops it a little later. A runner
     // gets minutes to start (a wine prefix to create, a guest to boot). onLine sees every reply
     // line as it comes, where the runner passes the reply on while the probe runs. Throws
@@ -87,7 +89,8 @@ public:
     // Runs each request in a probe process of its own, one after another,
     // through one start of the runner (for a runner slow to start: the
     // guest), with the replays they ask for; the outcomes come when all
-    // have ended. Throws ProtocolError where a reply breaks the protocol.
+    // have ended. A batch that ends before it started is started once more,
+    // as run does. Throws ProtocolError where a reply breaks the protocol.
     std::vector<BatchOutcome> runEach(const std::vector<BatchRequest>& requests,
                                       unsigned timeoutSeconds) const;
 
@@ -96,10 +99,14 @@ private:
                       unsigned timeoutSeconds, const std::string& printed) const;
     // Starts the runner on the request and collects the reply into outcome
     // until the runner ends, or stops it once it has run longer than limit
-    // answers (0: no limit), counted from the probe's start once it started.
+    // answers (0: no limit), counted from the probe's start once it started;
+    // once more where it ended before the probe started.
     void launch(const std::string& request, const std::string& reply, ProbeOutcome& outcome,
                 const std::function<std::chrono::seconds(bool started)>& limit,
                 const ReplyListener& onLine) const;
+    void launchOnce(const std::string& request, const std::string& reply, ProbeOutcome& outcome,
+                    const std::function<std::chrono::seconds(bool started)>& limit,
+                    const ReplyListener& onLine) const;
 
     ProbeProgram program;
     std::string folder;

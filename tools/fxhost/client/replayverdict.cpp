@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "fxhost/client/probestarterror.h"
+
 namespace {
 // The most of a replay's words a check line quotes.
 constexpr std::size_t kShownLength = 160;
@@ -42,6 +44,8 @@ CheckResult judgedByReplay(CheckResult result,
             }
         }
         if (run == 0) throw std::runtime_error("no replay was made");
+    } catch (const ProbeStartError&) {
+        throw;
     } catch (const std::runtime_error& error) {
         // A trace the probe refuses, or a plug-in the replay cannot load:
         // the check's word stands.

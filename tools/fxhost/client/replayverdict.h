@@ -15,7 +15,9 @@
 // until one shows a fault or none is left (nullopt). Where one shows it, the
 // detail names what it showed; where none does, the result becomes a warning
 // that says so. Where no replay could be made (replayed throws, or has none
-// at all), the detail says why and the failure stands. Other results are
+// at all), the detail says why and the failure stands; but a replay whose
+// probe could not start (ProbeStartError) is thrown on: it is fxhost's
+// failure, which neither proves the fault nor clears it. Other results are
 // answered as they are.
 CheckResult judgedByReplay(CheckResult result,
                            const std::function<std::optional<ReplayResult>(int run)>& replayed);

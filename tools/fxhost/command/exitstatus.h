@@ -15,7 +15,8 @@ enum ExitStatus : int {
     // library, it exports no entry, or loading it crashed or hung.
     kExitNotLoadable = 3,
     // Any other error, such as a file that cannot be read or written, a
-    // probe reply that breaks the protocol, or a trace that breaks its format.
+    // probe reply that breaks the protocol, a trace that breaks its format,
+    // or a probe that ran nothing of the plug-in (it could not start).
     kExitError = 4,
 };
 
@@ -25,4 +26,4 @@ constexpr const char* kExitStatusHelp =
     "a difference; replay: the fault shows), "
     "2 usage error, "
     "3 plug-in not loadable, 4 other error (a file that cannot be read or written, a broken probe "
-    "reply, a malformed trace)";
+    "reply, a malformed trace, a probe that could not start)";

@@ -13,6 +13,9 @@
 
 namespace probe {
 namespace {
+// A check's first step, before the plug-in's library is loaded.
+constexpr const char* kLoadingStep = "loading the library";
+
 void replyStep(const std::string& step) { reply(Step{step}); }
 } // namespace
 
@@ -33,6 +36,9 @@ void check(const CheckRequest& request) {
     try {
         std::optional<TraceWriter> trace;
         std::optional<BeforeEnding> keepingTrace;
+        // fxhost tells a probe that ended before this step from one that ran
+        // the plug-in.
+        replyStep(kLoadingStep);
         PluginLibrary library = pluginLibrary(request.plugin);
         if (!request.trace.empty()) {
             trace.emplace(request.trace, request.plugin.library, library.shellId(), request.check);

@@ -36,7 +36,9 @@
 // have run as the trace needs, each reported by a "replayed" line.
 //
 // A reply holds "started" once the probe runs, then what the command answers
-// ("step" lines announce what a check is about to do), and ends with exactly
+// ("step" lines announce what a check is about to do; a check's first is
+// "loading the library", just before the plug-in's library is loaded, so a
+// check's reply without a step ran nothing of the plug-in), and ends with exactly
 // one line of these: "done"; "error MESSAGE" (the plug-in could not be
 // loaded or refused the request); "crash WHAT" (the plug-in crashed, WHAT
 // names how: "Aborted", "Segmentation fault", "access violation
@@ -61,7 +63,7 @@ struct ProtocolError : std::runtime_error {
 };
 
 // The version both files name in their first line.
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 // One line: its name and its values.
 struct Line {
