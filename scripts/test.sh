@@ -27,10 +27,13 @@ for stage in "${stages[@]}"; do
     printf '%s\t%s\t%s\n' "$stage" "${PIPESTATUS[0]}" "$((SECONDS - start))" >>build/stages.tsv
 done
 
-echo "== crossing benchmark"
-build/linux-x86_64/crossing_bench | tee build/crossing.log
+# The scan benchmark first: the crossing benchmark leaves its runners (the
+# guest, the wine servers) idle for a minute after it, and they would take
+# processor time from the scans it times.
 echo "== scan benchmark"
 build/linux-x86_64/scan_bench | tee build/scan.log
+echo "== crossing benchmark"
+build/linux-x86_64/crossing_bench | tee build/crossing.log
 
 echo
 echo "== summary"
