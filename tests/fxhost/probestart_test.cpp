@@ -1,13 +1,15 @@
 // A check's probe that ran nothing of the plug-in gives no verdict: one that
 // could not start is started once more, and where it ran none of the plug-in
 // still, fxhost check ends with an error of its own (status 4), never a FAIL
-// of the plug-in. The probe here is the real one behind a script that, for a
-// check, first does what the case says.
+// of the plug-in, and fxhost scan gives the library no verdict that it keeps.
+// The probe here is the real one behind a script that, for a check or a
+// replay, first does what the case says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fxhost/protocol/replies.h"
 #include "tests/fxhost/fxhostrun.h"
@@ -59,20 +61,27 @@ const StartCase kStartCases[] = {
      "the replay's probe could not start: the probe ended with status 1 before reporting", 2},
 };
 
+// Writes the probe into the folder: for a request of the command, the shell
+// commands before, then the real probe.
+void writeProbe(const ScratchFolder& folder, const std::string& command,
+                const std::string& before) {
+    const std::string probe = folder.file("fxprobe-linux-x86_64");
+    std::ofstream(probe) << "#!/bin/sh\n"
+                         << "here=$(dirname \"$0\")\n"
+                         << "if grep -qx 'command " << command << "' \"$1\"; then\n"
+                         << "    echo >>\"$here/starts\"\n"
+                         << "    " << before << "\n"
+                         << "fi\n"
+                         << "exec " FXPROBE_PATH " \"$@\"\n";
+    std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+}
+
 class ProbeStartTest : public testing::TestWithParam<StartCase> {};
 
 TEST_P(ProbeStartTest, AProbeThatRanNothingOfThePluginGivesNoVerdict) {
     const StartCase& c = GetParam();
     const ScratchFolder folder;
-    const std::string probe = folder.file("fxprobe-linux-x86_64");
-    std::ofstream(probe) << "#!/bin/sh\n"
-                         << "here=$(dirname \"$0\")\n"
-                         << "if grep -qx 'command " << c.command << "' \"$1\"; then\n"
-                         << "    echo >>\"$here/starts\"\n"
-                         << "    " << c.before << "\n"
-                         << "fi\n"
-                         << "exec " FXPROBE_PATH " \"$@\"\n";
-    std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+    writeProbe(folder, c.command, c.before);
     const std::string plugin = c.fixture ? fixturePlugin(c.fixture) : CLIPFX_PATH;
     const FxhostRun run =
         runFxhost({"--probes", folder.file(""), "check", plugin, "--only", c.check});
@@ -90,4 +99,21 @@ INSTANTIATE_TEST_SUITE_P(EachStart, ProbeStartTest, testing::ValuesIn(kStartCase
                          [](const testing::TestParamInfo<StartCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A scan gives such a library ERROR and keeps no verdict of it: the next
+// scan, whose probes start, checks it.
+TEST(ProbeStartScanTest, ALibraryWhoseProbeCouldNotStartIsNotJudgedNorCached) {
+    const ScratchFolder folder;
+    writeProbe(folder, "check", "[ -e \"$here/starts-again\" ] || exit 1");
+    const std::vector<std::string> scan{"--probes", folder.file(""),          "scan",   CLIPFX_PATH,
+                                        "--cache",  folder.file("scan.json"), "--only", "texts"};
+    const FxhostRun failed = runFxhost(scan);
+    EXPECT_EQ(failed.status, 4) << failed.out << failed.err;
+    EXPECT_NE(failed.out.find("ERROR    "), std::string::npos) << failed.out;
+    EXPECT_NE(failed.out.find("texts: the probe could not start"), std::string::npos) << failed.out;
+    std::ofstream(folder.file("starts-again")).put('\n');
+    const FxhostRun next = runFxhost(scan);
+    EXPECT_EQ(next.status, 0) << next.out << next.err;
+    EXPECT_NE(next.out.find("PASS     "), std::string::npos) << next.out;
+}
 } // namespace
