@@ -239,7 +239,9 @@ private:
         };
         if (byA.level != byB.level) aspect.add("verdict", line(byA), line(byB));
         aspect.detail = std::string("the verdict of the realtime safety check on each: ") +
-                        levelText(byA.level) + (byA.level == byB.level ? " in both" : "");
+                        (byA.level == byB.level ? std::string(levelText(byA.level)) + " in both"
+                                                : std::string("A ") + levelText(byA.level) +
+                                                      ", B " + levelText(byB.level));
         report(aspect);
     }
 
