@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "fxhost/checks/automation.h"
@@ -111,7 +112,7 @@ std::string describe(const Caught& caught) {
 
 std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings) {
     if (!rtwatch::available()) return "the audio calls are not watched on this system";
-    const std::string how = rtwatch::watch(library.native());
+    const std::optional<std::string> how = rtwatch::watch(library.native());
     const std::vector<VstInt32> steady = steadyParameters(layoutParameters(library, findings));
     const RunningEffect running(library, kCheckSampleRate, kWatchedBlock, {}, unwatchedCallback);
     Caught caught;
@@ -128,10 +129,13 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
         blocks += runBlocks<double>(running, steady, caught);
     }
     if (!caught.empty()) {
-        findings.warn(describe(caught) + ", over " + std::to_string(blocks) + " blocks; " + how);
+        findings.warn(describe(caught) + ", over " + std::to_string(blocks) + " blocks; " + *how);
     }
-    return "no allocation, lock, wait, sleep or blocking I/O in " + std::to_string(blocks) +
-           " blocks of processReplacing" + (doubles ? ", processDoubleReplacing" : "") +
-           (steady.empty() ? "" : " and setParameter and getParameter on the audio thread") + "; " +
-           how;
+    const std::string calls = std::to_string(blocks) + " blocks of processReplacing" +
+                              (doubles ? ", processDoubleReplacing" : "") +
+                              (steady.empty() ? ""
+                                              : " and setParameter and getParameter on the "
+                                                "audio thread");
+    if (!how) return "ran " + calls + " unwatched, as CLIPFX_RTWATCH=off asks";
+    return "no allocation, lock, wait, sleep or blocking I/O in " + calls + "; " + *how;
 }

@@ -226,7 +226,7 @@ void patchLoaded(HMODULE module, bool loadedNow) {
 }
 
 // Whether watching is switched off for this process: the baseline that the
-// watcher's cost is measured against.
+// watcher's cost is measured against, the same blocks run unwatched.
 bool switchedOff() {
     const char* const value = std::getenv("CLIPFX_RTWATCH");
     return value && std::strcmp(value, "off") == 0;
@@ -235,9 +235,10 @@ bool switchedOff() {
 
 namespace rtwatch {
 
-bool available() noexcept { return !switchedOff(); }
+bool available() noexcept { return true; }
 
-std::string watch(void* library) {
+std::optional<std::string> watch(void* library) {
+    if (switchedOff()) return {};
     patchModule(static_cast<HMODULE>(library));
     Patched& all = patched();
     const std::lock_guard<std::mutex> held(all.lock);

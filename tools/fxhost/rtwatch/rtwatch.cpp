@@ -78,7 +78,7 @@ std::string describe(const std::vector<Call>& calls) {
 #if defined(__linux__)
 bool available() noexcept { return true; }
 
-std::string watch(void*) {
+std::optional<std::string> watch(void*) {
     return "watched through the C library's and C++ runtime's functions, which the probe defines "
            "in front of theirs for every library: memory, locks, waits, sleeps, files, sockets "
            "and pipes";
@@ -86,7 +86,7 @@ std::string watch(void*) {
 #elif !defined(_WIN32)
 bool available() noexcept { return false; }
 
-std::string watch(void*) { return {}; }
+std::optional<std::string> watch(void*) { return {}; }
 #endif
 
 } // namespace rtwatch
