@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,7 @@ template <int copy> HMODULE WINAPI loadLibraryExWHook(LPCWSTR name, HANDLE file,
 
 void* hookFor(const char* name, void* address);
 void* hookForAddress(void* address);
+bool fromSystem(const void* address);
 
 template <int copy> FARPROC WINAPI getProcAddressHook(HMODULE module, LPCSTR name) {
     const FARPROC found =
@@ -95,7 +97,9 @@ template <int copy> FARPROC WINAPI getProcAddressHook(HMODULE module, LPCSTR nam
     void* const address = reinterpret_cast<void*>(found);
     // A name whose address is below 64 Ki is an ordinal.
     const bool byName = reinterpret_cast<ULONG_PTR>(name) >> 16 != 0;
-    void* const hook = byName ? hookFor(name, address) : hookForAddress(address);
+    void* hook = nullptr;
+    if (byName && fromSystem(address)) hook = hookFor(name, address);
+    if (!byName) hook = hookForAddress(address);
     return hook ? reinterpret_cast<FARPROC>(hook) : found;
 }
 
@@ -156,6 +160,33 @@ void* hookForAddress(void* address) {
     return nullptr;
 }
 
+// Whether the library of that file name is one of the system's or a
+// runtime's, which export the watched functions under those names: a name
+// another library exports may stand for a function of other parameters.
+bool isSystemLibrary(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto begins = [&name](const char* start) { return name.rfind(start, 0) == 0; };
+    return name == "kernel32.dll" || name == "kernelbase.dll" || name == "msvcrt.dll" ||
+           name == "ucrtbase.dll" || name == "ws2_32.dll" || name == "wsock32.dll" ||
+           begins("api-ms-win-") || begins("msvcr") || begins("msvcp") || begins("vcruntime") ||
+           begins("libstdc++");
+}
+
+// Whether the code at that address belongs to such a library.
+bool fromSystem(const void* address) {
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(address), &module)) {
+        return false;
+    }
+    char path[MAX_PATH];
+    const DWORD size = GetModuleFileNameA(module, path, MAX_PATH);
+    if (size == 0 || size == MAX_PATH) return false;
+    const char* const slash = std::strrchr(path, '\\');
+    return isSystemLibrary(slash ? slash + 1 : path);
+}
+
 // Writes the hook into one slot of an import address table.
 bool replace(IMAGE_THUNK_DATA* slot, void* hook) {
     DWORD was = 0;
@@ -183,6 +214,7 @@ int patchImports(HMODULE module) {
          library->Name != 0; ++library) {
         // Without the table of names, the slots cannot be told apart.
         if (library->OriginalFirstThunk == 0) continue;
+        if (!isSystemLibrary(reinterpret_cast<const char*>(base + library->Name))) continue;
         const auto* name =
             reinterpret_cast<const IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
         auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
