@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <optional>
 #include <random>
 
 #include "fxhost/checks/automation.h"
@@ -112,7 +111,7 @@ std::string describe(const Caught& caught) {
 
 std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings) {
     if (!rtwatch::available()) return "the audio calls are not watched on this system";
-    const std::optional<std::string> how = rtwatch::watch(library.native());
+    const bool watching = rtwatch::watch(library.native());
     const std::vector<VstInt32> steady = steadyParameters(layoutParameters(library, findings));
     const RunningEffect running(library, kCheckSampleRate, kWatchedBlock, {}, unwatchedCallback);
     Caught caught;
@@ -129,13 +128,14 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
         blocks += runBlocks<double>(running, steady, caught);
     }
     if (!caught.empty()) {
-        findings.warn(describe(caught) + ", over " + std::to_string(blocks) + " blocks; " + *how);
+        findings.warn(describe(caught) + ", over " + std::to_string(blocks) + " blocks; " +
+                      rtwatch::how());
     }
     const std::string calls = std::to_string(blocks) + " blocks of processReplacing" +
                               (doubles ? ", processDoubleReplacing" : "") +
                               (steady.empty() ? ""
                                               : " and setParameter and getParameter on the "
                                                 "audio thread");
-    if (!how) return "ran " + calls + " unwatched, as CLIPFX_RTWATCH=off asks";
-    return "no allocation, lock, wait, sleep or blocking I/O in " + calls + "; " + *how;
+    if (!watching) return "ran " + calls + " unwatched, as CLIPFX_RTWATCH=off asks";
+    return "no allocation, lock, wait, sleep or blocking I/O in " + calls + "; " + rtwatch::how();
 }

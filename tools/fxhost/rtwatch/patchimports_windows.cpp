@@ -1,22 +1,26 @@
 // Watching on Windows: the import address table of the plug-in's module, and
-// of each module it loads after it, is patched so that each watched function
-// it imports (watchedimports_windows.def) goes through a hook that notes the
-// call and calls the function the table held. The loader's functions are
-// patched too: a module loaded through them is patched in turn, and an
-// address GetProcAddress finds for a watched function is answered with its
-// hook. Calls inside a module that never cross its import table (code linked
-// into it) are not seen.
+// of each library of its own (any module outside the Windows folder but the
+// probe) loaded before the check or after it, is patched so that each watched
+// function it imports (watchedimports_windows.def) goes through a hook that
+// notes the call and calls the function the table held. The loader's
+// functions are patched too: a library loaded through them is patched in
+// turn, and an address GetProcAddress finds for a watched function is
+// answered with its hook. Calls inside a module that never cross its import
+// table (code linked into it) are not seen.
 #include <winsock2.h>
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "fxhost/rtwatch/rtwatch.h"
@@ -57,32 +61,28 @@ template <typename Function> Function original(Id id, int copy) {
 #include "fxhost/rtwatch/watchedimports_windows.def"
 #undef WATCHED
 
-void patchLoaded(HMODULE module, bool loadedNow);
+void patchLoaded(HMODULE module);
 
 template <int copy> HMODULE WINAPI loadLibraryAHook(LPCSTR name) {
-    const bool before = GetModuleHandleA(name) != nullptr;
     const HMODULE module = original<decltype(&LoadLibraryA)>(Id::loadLibraryA, copy)(name);
-    patchLoaded(module, !before);
+    patchLoaded(module);
     return module;
 }
 template <int copy> HMODULE WINAPI loadLibraryWHook(LPCWSTR name) {
-    const bool before = GetModuleHandleW(name) != nullptr;
     const HMODULE module = original<decltype(&LoadLibraryW)>(Id::loadLibraryW, copy)(name);
-    patchLoaded(module, !before);
+    patchLoaded(module);
     return module;
 }
 template <int copy> HMODULE WINAPI loadLibraryExAHook(LPCSTR name, HANDLE file, DWORD flags) {
-    const bool before = GetModuleHandleA(name) != nullptr;
     const HMODULE module =
         original<decltype(&LoadLibraryExA)>(Id::loadLibraryExA, copy)(name, file, flags);
-    patchLoaded(module, !before);
+    patchLoaded(module);
     return module;
 }
 template <int copy> HMODULE WINAPI loadLibraryExWHook(LPCWSTR name, HANDLE file, DWORD flags) {
-    const bool before = GetModuleHandleW(name) != nullptr;
     const HMODULE module =
         original<decltype(&LoadLibraryExW)>(Id::loadLibraryExW, copy)(name, file, flags);
-    patchLoaded(module, !before);
+    patchLoaded(module);
     return module;
 }
 
@@ -230,11 +230,12 @@ int patchImports(HMODULE module) {
     return patched;
 }
 
-// The modules patched so far, each once, and how many imports in all.
+// The modules patched so far, with how many imports each. A module may be
+// unloaded and loaded again at the same address, so each load is patched
+// anew; a slot that holds a hook already is left as it is.
 struct Patched {
     std::mutex lock;
-    std::set<HMODULE> modules;
-    int imports = 0;
+    std::map<HMODULE, int> imports;
 };
 Patched& patched() {
     static Patched all;
@@ -244,17 +245,44 @@ Patched& patched() {
 void patchModule(HMODULE module) {
     Patched& all = patched();
     const std::lock_guard<std::mutex> held(all.lock);
-    if (all.modules.insert(module).second) all.imports += patchImports(module);
+    int& imports = all.imports[module];
+    imports = std::max(imports, patchImports(module));
 }
 
-// A module the watched code loaded: watched too where this call brought it
-// in, not where it was there already (the system's own, the probe's).
-void patchLoaded(HMODULE module, bool loadedNow) {
-    if (!module || !loadedNow) return;
+// Whether the module is a library of the plug-in's own: neither the probe
+// nor one of the system's, which lie in the Windows folder.
+bool isPluginLibrary(HMODULE module) {
+    if (module == GetModuleHandleW(nullptr)) return false;
+    wchar_t path[MAX_PATH];
+    wchar_t windows[MAX_PATH];
+    const DWORD size = GetModuleFileNameW(module, path, MAX_PATH);
+    const UINT folder = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (size == 0 || size == MAX_PATH || folder == 0 || folder >= MAX_PATH) return false;
+    return _wcsnicmp(path, windows, folder) != 0;
+}
+
+// A module the watched code loaded: watched too where it is the plug-in's
+// own.
+void patchLoaded(HMODULE module) {
+    if (!module) return;
     const rtwatch::Pause pause;
     const DWORD error = GetLastError();
-    patchModule(module);
+    if (isPluginLibrary(module)) patchModule(module);
     SetLastError(error);
+}
+
+// Patches the libraries of the plug-in's own that are loaded already: those
+// it loaded before it was watched.
+void patchLoadedLibraries() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    MODULEENTRY32W entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more;
+         more = Module32NextW(snapshot, &entry)) {
+        if (isPluginLibrary(entry.hModule)) patchModule(entry.hModule);
+    }
+    CloseHandle(snapshot);
 }
 
 // Whether watching is switched off for this process: the baseline that the
@@ -269,14 +297,22 @@ namespace rtwatch {
 
 bool available() noexcept { return true; }
 
-std::optional<std::string> watch(void* library) {
-    if (switchedOff()) return {};
+bool watch(void* library) {
+    if (switchedOff()) return false;
     patchModule(static_cast<HMODULE>(library));
+    patchLoadedLibraries();
+    return true;
+}
+
+std::string how() {
     Patched& all = patched();
     const std::lock_guard<std::mutex> held(all.lock);
-    return "watched through " + std::to_string(all.imports) + " patched imports of " +
-           std::to_string(all.modules.size()) + (all.modules.size() == 1 ? " module" : " modules") +
-           " (the plug-in's and those it loaded): memory, locks, waits, sleeps, files and "
+    int imports = 0;
+    for (const auto& [module, count] : all.imports) imports += count;
+    const std::size_t modules = all.imports.size();
+    return "watched through " + std::to_string(imports) + " patched imports of " +
+           std::to_string(modules) + (modules == 1 ? " module" : " modules") +
+           " (the plug-in's and the libraries it loaded): memory, locks, waits, sleeps, files and "
            "sockets";
 }
 

@@ -78,7 +78,9 @@ std::string describe(const std::vector<Call>& calls) {
 #if defined(__linux__)
 bool available() noexcept { return true; }
 
-std::optional<std::string> watch(void*) {
+bool watch(void*) { return true; }
+
+std::string how() {
     return "watched through the C library's and C++ runtime's functions, which the probe defines "
            "in front of theirs for every library: memory, locks, waits, sleeps, files, sockets "
            "and pipes";
@@ -86,7 +88,9 @@ std::optional<std::string> watch(void*) {
 #elif !defined(_WIN32)
 bool available() noexcept { return false; }
 
-std::optional<std::string> watch(void*) { return {}; }
+bool watch(void*) { return false; }
+
+std::string how() { return {}; }
 #endif
 
 } // namespace rtwatch

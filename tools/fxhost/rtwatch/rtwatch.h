@@ -7,7 +7,6 @@
 // plug-in's modules are patched (watch); elsewhere nothing is watched.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,13 @@ bool available() noexcept;
 
 // Watches the calls of the loaded library with that native handle (a module
 // handle under Windows, where its import tables are patched, and those of
-// the modules it loads from then on); answers how the calls are watched, for
-// a host to read, or nothing where a Windows probe was told not to watch
-// (CLIPFX_RTWATCH=off in its environment: the baseline of the watcher's cost).
-std::optional<std::string> watch(void* library);
+// the libraries it loads); answers false where a Windows probe was told not
+// to watch (CLIPFX_RTWATCH=off in its environment: the baseline of the
+// watcher's cost).
+bool watch(void* library);
+
+// How the calls are watched, for a host to read.
+std::string how();
 
 // Starts counting the calling thread's calls, until disarm().
 void arm() noexcept;
