@@ -264,7 +264,9 @@ bool isPluginLibrary(HMODULE module) {
 // A module the watched code loaded: watched too where it is the plug-in's
 // own.
 void patchLoaded(HMODULE module) {
-    if (!module) return;
+    // A library loaded as data or as resources comes with the low bits of
+    // its handle set, and has no import table in use to patch.
+    if (!module || (reinterpret_cast<ULONG_PTR>(module) & 3) != 0) return;
     const rtwatch::Pause pause;
     const DWORD error = GetLastError();
     if (isPluginLibrary(module)) patchModule(module);
