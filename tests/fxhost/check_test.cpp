@@ -168,6 +168,8 @@ const Case kFaultCases[] = {
      "processReplacing called free (200 times), malloc (200 times), over 200 blocks"},
     {"fault_allocatesInLoadedLibrary", "host", "realtime safety", "WARN", "FAIL",
      "processReplacing called free (200 times), malloc (200 times), over 200 blocks"},
+    {"fault_allocatesInEarlyLibrary", "host", "realtime safety", "WARN", "FAIL",
+     "processReplacing called free (200 times), malloc (200 times), over 200 blocks"},
     {"fault_locksInProcess", "host", "realtime safety", "WARN", "FAIL",
      "processReplacing called pthread_mutex_lock (200 times), over 200 blocks"},
     {"fault_waitsInProcess", "host", "realtime safety", "WARN", "FAIL",

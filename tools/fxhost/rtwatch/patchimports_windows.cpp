@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include <tlhelp32.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -276,15 +276,14 @@ void patchLoaded(HMODULE module) {
 // Patches the libraries of the plug-in's own that are loaded already: those
 // it loaded before it was watched.
 void patchLoadedLibraries() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return;
-    MODULEENTRY32W entry;
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Module32FirstW(snapshot, &entry); more;
-         more = Module32NextW(snapshot, &entry)) {
-        if (isPluginLibrary(entry.hModule)) patchModule(entry.hModule);
+    constexpr DWORD kMost = 1024;
+    HMODULE modules[kMost];
+    DWORD bytes = 0;
+    if (!EnumProcessModules(GetCurrentProcess(), modules, sizeof modules, &bytes)) return;
+    const DWORD count = std::min<DWORD>(bytes / sizeof(HMODULE), kMost);
+    for (DWORD k = 0; k < count; ++k) {
+        if (isPluginLibrary(modules[k])) patchModule(modules[k]);
     }
-    CloseHandle(snapshot);
 }
 
 // Whether watching is switched off for this process: the baseline that the
