@@ -52,6 +52,8 @@ public:
     void observe(CallObserver* observer) noexcept { watcher = observer; }
     const std::string& path() const noexcept { return libraryPath; }
     VstInt32 shellId() const noexcept { return shell; }
+    // The system's handle of the loaded library (an HMODULE under Windows).
+    void* native() const noexcept { return handle; }
 
 private:
     std::string libraryPath;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test command: installs what is missing, runs every stage of the
 # build matrix as a CMake workflow preset (configure, build, test), measures
-# the crossing and scan benchmarks once every target is built, and ends with what each
+# the crossing, watcher and scan benchmarks once every target is built, and ends with what each
 # failed test printed and one summary read from the stages' JUnit reports.
 # Exits non-zero when anything failed. One stage alone:
 #   cmake --workflow --preset STAGE
@@ -27,13 +27,15 @@ for stage in "${stages[@]}"; do
     printf '%s\t%s\t%s\n' "$stage" "${PIPESTATUS[0]}" "$((SECONDS - start))" >>build/stages.tsv
 done
 
-# The scan benchmark first: the crossing benchmark leaves its runners (the
-# guest, the wine servers) idle for a minute after it, and they would take
-# processor time from the scans it times.
+# The scan benchmark first: the crossing and watcher benchmarks leave their
+# runners (the guest, the wine servers) idle for a minute after them, and
+# they would take processor time from the scans it times.
 echo "== scan benchmark"
 build/linux-x86_64/scan_bench | tee build/scan.log
 echo "== crossing benchmark"
 build/linux-x86_64/crossing_bench | tee build/crossing.log
+echo "== watcher benchmark"
+build/linux-x86_64/watch_bench | tee build/watch.log
 
 echo
 echo "== summary"
@@ -43,5 +45,6 @@ else
     echo "32-bit programs ran emulated: linux-i386 under qemu-i386-static, windows-x86 in the guest"
 fi
 sed -n '/^realtime factor/,$p' build/crossing.log
+sed -n '/^realtime safety check of /,$p' build/watch.log
 sed -n '/^scan of /,$p' build/scan.log
 python3 scripts/summary.py build/stages.tsv "$SECONDS"

@@ -164,8 +164,18 @@ const Case kFaultCases[] = {
      "a plain replay of the same calls did not show it, so the difference is fxhost's own to find",
      {{"threads", "WARN"}, {"realtime safety", "WARN"}, {"realtime", "WARN"}}},
     {"fault_allocatesInProcess", "host", "realtime safety", "WARN", "FAIL", kAllocation},
+    {"fault_allocatesThroughLookup", "host", "realtime safety", "WARN", "FAIL",
+     "processReplacing called free (200 times), malloc (200 times), over 200 blocks"},
+    {"fault_allocatesInLoadedLibrary", "host", "realtime safety", "WARN", "FAIL",
+     "processReplacing called free (200 times), malloc (200 times), over 200 blocks"},
+    {"fault_allocatesInEarlyLibrary", "host", "realtime safety", "WARN", "FAIL",
+     "processReplacing called free (200 times), malloc (200 times), over 200 blocks"},
     {"fault_locksInProcess", "host", "realtime safety", "WARN", "FAIL",
      "processReplacing called pthread_mutex_lock (200 times), over 200 blocks"},
+    {"fault_waitsInProcess", "host", "realtime safety", "WARN", "FAIL",
+     "processReplacing called pthread_cond_clockwait (200 times)"},
+    {"fault_writesInProcess", "host", "realtime safety", "WARN", "FAIL",
+     "processReplacing called fflush (200 times)"},
     {"fault_sleepsInProcess",
      "host",
      "realtime safety",
@@ -227,17 +237,26 @@ std::string timeLimit(const std::string& fixture) {
     return given ? std::to_string(*given) : "30";
 }
 
-// The audio calls are watched on Linux alone: elsewhere the realtime safety
-// check passes and says so.
+// What the Windows probes catch the audio calls calling where the names
+// differ from Linux's: the functions the plug-in imports from the system and
+// its C runtime, and the line says how they were watched.
+const std::map<std::string, std::string> kWindowsCalls = {
+    {"fault_allocatesInProcess",
+     "processReplacing called free (200 times), malloc (200 times), over 200 blocks; watched "
+     "through "},
+    {"fault_locksInProcess",
+     "processReplacing called EnterCriticalSection (200 times), over 200 blocks; watched through "},
+    {"fault_waitsInProcess", "WaitForSingleObject (200 times), over 200 blocks; watched through "},
+    {"fault_sleepsInProcess",
+     "processReplacing called WaitForSingleObject (200 times), over 200 blocks; watched through "},
+};
+
+// The same verdicts on every target; under Windows the calls have the
+// system's names.
 Case asSeenHere(Case c) {
-    if (!windowsFixtures()) return c;
-    if (std::string(c.check) == "realtime safety") {
-        c.verdict = "PASS";
-        c.strictVerdict = "PASS";
-        c.message = "the audio calls are not watched on this system";
-    }
-    if (const auto other = c.others.find("realtime safety"); other != c.others.end()) {
-        other->second = "PASS";
+    if (!windowsFixtures() || std::string(c.check) != "realtime safety") return c;
+    if (const auto calls = kWindowsCalls.find(c.fixture); calls != kWindowsCalls.end()) {
+        c.message = calls->second.c_str();
     }
     return c;
 }

@@ -82,6 +82,14 @@ const CompareCase kCompareCases[] = {
      {},
      {"chunks", "chunks of A in B", "chunks of B in A"},
      "      bank chunk: A 5 bytes, byte 0 is 0x01, B 5 bytes, byte 0 is 0x02"},
+    {comparedFixture("base"),
+     comparedFixture("allocates"),
+     {},
+     {"realtime safety"},
+     ", B WARN processReplacing called operator delete[] (200 times), operator new[] (200 times), "
+     "over 200 blocks; watched through the C library's and C++ runtime's functions, which the "
+     "probe defines in front of theirs for every library: memory, locks, waits, sleeps, files, "
+     "sockets and pipes"},
 };
 
 TEST(CompareTest, FindsTheAspectsThatDifferAndNoOther) {
@@ -94,8 +102,9 @@ TEST(CompareTest, FindsTheAspectsThatDifferAndNoOther) {
         const auto aspects = aspectLines(run.out);
         // record, latency, texts, displays, programs, chunks, each way's
         // restored chunks where kept, block sizes, a render with the defaults
-        // and five per parameter.
-        const std::size_t expected = c.a == CLIPFX_PATH ? 6 + 1 + 1 + 3 * 5 : 6 + 2 + 1 + 1 + 5;
+        // and five per parameter, realtime safety.
+        const std::size_t expected =
+            c.a == CLIPFX_PATH ? 6 + 1 + 1 + 3 * 5 + 1 : 6 + 2 + 1 + 1 + 5 + 1;
         EXPECT_EQ(aspects.size(), expected) << run.out;
         for (const auto& [name, level] : aspects) {
             EXPECT_EQ(level, c.differing.count(name) ? "DIFF" : "SAME") << name << "\n" << run.out;

@@ -4,7 +4,10 @@
 // blocking file, socket or pipe I/O inside them can stall the audio thread
 // past its deadline; each is caught and reported with what was called. The
 // plug-in's calls back to the host, and the plug-in's other threads, are not
-// counted.
+// counted. Before the watched blocks each call is made once on the audio
+// thread unwatched: a runtime sets up a thread's own storage on its first call
+// there (thread-local variables under Windows, where the plug-in's runtime
+// emulates them), once per thread and not block after block.
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -36,7 +39,13 @@ VstIntPtr VSTCALLBACK unwatchedCallback(AEffect* effect, VstInt32 opcode, VstInt
 // What each audio call was caught calling, by the call's name.
 using Caught = std::map<std::string, std::map<std::string, unsigned long>>;
 
-template <typename Call> void watched(Caught& caught, const char* entry, Call&& call) {
+// Makes the call, counting what it calls where watching.
+template <typename Call>
+void watched(Caught& caught, bool watching, const char* entry, Call&& call) {
+    if (!watching) {
+        call();
+        return;
+    }
     rtwatch::arm();
     call();
     rtwatch::disarm();
@@ -58,17 +67,19 @@ int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady,
     const char* const entry =
         std::is_same_v<Sample, float> ? "processReplacing" : "processDoubleReplacing";
     const auto deadline = std::chrono::steady_clock::now() + kBudget;
-    int b = 0;
+    // Block -1 is the warm-up: each call once on this thread, unwatched.
+    int b = -1;
     for (; b < kWatchedBlocks && std::chrono::steady_clock::now() < deadline; ++b) {
+        const bool watching = b >= 0;
         std::string after;
         if (!steady.empty()) {
-            const VstInt32 index = steady[b % steady.size()];
-            const float value = automationValue(b, index);
-            watched(caught, "setParameter", [&] { effect.setParameter(index, value); });
-            watched(caught, "getParameter", [&] { effect.getParameter(index); });
+            const VstInt32 index = steady[(b + 1) % steady.size()];
+            const float value = automationValue(b + 1, index);
+            watched(caught, watching, "setParameter", [&] { effect.setParameter(index, value); });
+            watched(caught, watching, "getParameter", [&] { effect.getParameter(index); });
             after = ", after setParameter(" + std::to_string(index) + ") on the audio thread";
         }
-        watched(caught, entry, [&] {
+        watched(caught, watching, entry, [&] {
             if constexpr (std::is_same_v<Sample, float>) {
                 effect.processReplacing(audio.inputs(), audio.outputs(), kWatchedBlock,
                                         audio.capacity());
@@ -77,8 +88,10 @@ int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady,
                                               audio.capacity());
             }
         });
-        audio.requireInside(std::string(entry) + ", block " + std::to_string(b) + " (" +
-                            std::to_string(kWatchedBlock) + " frames)" + after);
+        audio.requireInside(
+            std::string(entry) + ", " +
+            (watching ? "block " + std::to_string(b) : std::string("warm-up block")) + " (" +
+            std::to_string(kWatchedBlock) + " frames)" + after);
     }
     audio.requireInside(std::string(entry) + ", by block " + std::to_string(b),
                         GuardedAudio<Sample>::Extent::everywhere);
@@ -98,6 +111,7 @@ std::string describe(const Caught& caught) {
 
 std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings) {
     if (!rtwatch::available()) return "the audio calls are not watched on this system";
+    const bool watching = rtwatch::watch(library.native());
     const std::vector<VstInt32> steady = steadyParameters(layoutParameters(library, findings));
     const RunningEffect running(library, kCheckSampleRate, kWatchedBlock, {}, unwatchedCallback);
     Caught caught;
@@ -114,9 +128,14 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
         blocks += runBlocks<double>(running, steady, caught);
     }
     if (!caught.empty()) {
-        findings.warn(describe(caught) + ", over " + std::to_string(blocks) + " blocks");
+        findings.warn(describe(caught) + ", over " + std::to_string(blocks) + " blocks; " +
+                      rtwatch::how());
     }
-    return "no allocation, lock, wait, sleep or blocking I/O in " + std::to_string(blocks) +
-           " blocks of processReplacing" + (doubles ? ", processDoubleReplacing" : "") +
-           (steady.empty() ? "" : " and setParameter and getParameter on the audio thread");
+    const std::string calls = std::to_string(blocks) + " blocks of processReplacing" +
+                              (doubles ? ", processDoubleReplacing" : "") +
+                              (steady.empty() ? ""
+                                              : " and setParameter and getParameter on the "
+                                                "audio thread");
+    if (!watching) return "ran " + calls + " unwatched, as CLIPFX_RTWATCH=off asks";
+    return "no allocation, lock, wait, sleep or blocking I/O in " + calls + "; " + rtwatch::how();
 }

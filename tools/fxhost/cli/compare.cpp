@@ -9,6 +9,7 @@
 #include "fxhost/cli/comparison.h"
 #include "fxhost/client/probeclient.h"
 #include "fxhost/names.h"
+#include "fxhost/report/level.h"
 #include "host/hosterror.h"
 
 namespace {
@@ -21,6 +22,9 @@ constexpr int kBlockSize = 512;
 // The block sizes every render must agree with kBlockSize in: one frame, an
 // odd size, and sizes that vary from call to call.
 constexpr BlockSizes kOtherBlockSizes[] = {{1, 1, 0}, {37, 37, 0}, {1, 4096, 1}};
+// How long each build's realtime-safety check may take: the check's own
+// limit on its blocks is 5 s a precision.
+constexpr unsigned kCheckSeconds = 60;
 
 // The demo signal: a sine rising from silence to full scale, so every level
 // of the effect's response is rendered.
@@ -86,6 +90,7 @@ public:
         restored(a, infoA, b, true);
         restored(b, infoB, a, false);
         renders(std::max(infoA.parameters.size(), infoB.parameters.size()));
+        realtimeSafety();
         std::printf("%d aspects compared: %d same, %d differ\n", compared, compared - differing,
                     differing);
         std::fflush(stdout);
@@ -218,6 +223,25 @@ private:
         aspect.detail = "the test signal in blocks of 1, 37 and 1 to 4096 frames at random, "
                         "each against blocks of " +
                         std::to_string(kBlockSize);
+        report(aspect);
+    }
+
+    // Each build's realtime-safety check must give the same verdict. What was
+    // called is named as each system names it (malloc under Windows where
+    // Linux shows operator new), so the verdicts are held to each other, and a
+    // difference shows both lines.
+    void realtimeSafety() {
+        Aspect aspect("realtime safety");
+        const CheckResult byA = a.check("realtime safety", {}, kCheckSeconds, {});
+        const CheckResult byB = b.check("realtime safety", {}, kCheckSeconds, {});
+        const auto line = [](const CheckResult& result) {
+            return std::string(levelText(result.level)) + " " + result.detail;
+        };
+        if (byA.level != byB.level) aspect.add("verdict", line(byA), line(byB));
+        aspect.detail = std::string("the verdict of the realtime safety check on each: ") +
+                        (byA.level == byB.level ? std::string(levelText(byA.level)) + " in both"
+                                                : std::string("A ") + levelText(byA.level) +
+                                                      ", B " + levelText(byB.level));
         report(aspect);
     }
 

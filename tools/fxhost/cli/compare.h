@@ -1,7 +1,8 @@
 // fxhost compare: two builds of a plug-in held against each other, such as
 // one source built for two targets: the record, every text, the displays at a
 // grid of values, the programs, the chunks (also each build's chunk restored
-// in the other) and renders of a test signal at several settings.
+// in the other), renders of a test signal at several settings and the verdicts
+// of the realtime-safety check.
 #pragma once
 
 #include <string>

@@ -19,9 +19,15 @@ struct Slot {
 // reached only by their symbols' names and carry no context.
 Slot slots[kSlots];
 
-// Static TLS of the executable: reading it allocates nothing, also in the
-// allocator's own entry points.
+// Static TLS of the executable where the format has it: reading it allocates
+// nothing, also in the allocator's own entry points. Under Windows the hooks
+// stand in front of the plug-in's imports only, so the probe's own allocator
+// that emulated TLS uses is not watched.
+#if defined(__ELF__)
 thread_local bool armed __attribute__((tls_model("initial-exec"))) = false;
+#else
+thread_local bool armed = false;
+#endif
 } // namespace
 
 void note(const char* name) noexcept {
@@ -71,8 +77,20 @@ std::string describe(const std::vector<Call>& calls) {
 
 #if defined(__linux__)
 bool available() noexcept { return true; }
-#else
+
+bool watch(void*) { return true; }
+
+std::string how() {
+    return "watched through the C library's and C++ runtime's functions, which the probe defines "
+           "in front of theirs for every library: memory, locks, waits, sleeps, files, sockets "
+           "and pipes";
+}
+#elif !defined(_WIN32)
 bool available() noexcept { return false; }
+
+bool watch(void*) { return false; }
+
+std::string how() { return {}; }
 #endif
 
 } // namespace rtwatch

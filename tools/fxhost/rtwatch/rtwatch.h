@@ -2,7 +2,9 @@
 // armed, every allocation or release of memory, lock or wait, sleep and
 // blocking file, socket or pipe call that thread makes is counted by the name
 // of what was called. Calls of other threads, and of an armed thread while
-// it is paused, are not counted. Linux only: elsewhere nothing is watched.
+// it is paused, are not counted. On Linux the probe defines the watched
+// functions in front of the C library's; on Windows the import tables of the
+// plug-in's modules are patched (watch); elsewhere nothing is watched.
 #pragma once
 
 #include <string>
@@ -17,6 +19,16 @@ struct Call {
 
 // Whether this build watches anything.
 bool available() noexcept;
+
+// Watches the calls of the loaded library with that native handle (a module
+// handle under Windows, where its import tables are patched, and those of
+// the libraries it loads); answers false where a Windows probe was told not
+// to watch (CLIPFX_RTWATCH=off in its environment: the baseline of the
+// watcher's cost).
+bool watch(void* library);
+
+// How the calls are watched, for a host to read.
+std::string how();
 
 // Starts counting the calling thread's calls, until disarm().
 void arm() noexcept;
