@@ -124,7 +124,14 @@ const Case kFaultCases[] = {
      "parameter 0 set to 0.25 reads back as 0.125, set to that 0.0625"},
     {"fault_stepped", "host", "parameters", "PASS", "FAIL",
      "parameter 0 set to 0.25 reads back as 0"},
-    {"fault_chunkNotRestored", "host", "state", "FAIL", "FAIL", "where the chunk came from, but"},
+    // A parameter that shows otherwise after a restore is lost unless the
+    // sound vouches for it.
+    {"fault_chunkNotRestored", "host", "state", "FAIL", "FAIL",
+     "after it was given to another, and the sound cannot tell: parameter 0 changes nothing the "
+     "check hears"},
+    {"fault_chunkHalvesLevel", "host", "state", "FAIL", "FAIL",
+     "after it was given to another, and it sounds different: the difference is 6.0 dB below the "
+     "sound"},
     {"fault_overrun",
      "host",
      "processing",
@@ -214,6 +221,8 @@ const Case kQuirkCases[] = {
     {"quirk_roundedDisplay", "host", "state", "WARN", "FAIL", "one step of its last digit"},
     {"quirk_lossyLevel", "host", "state", "WARN", "FAIL",
      "the difference is 49.2 dB below the sound, which no listener hears"},
+    {"quirk_splitLevel", "host", "state", "WARN", "FAIL",
+     "the same state shown another way, as it sounds the same"},
 };
 
 // The time limit of each check: long enough for every check on a busy
