@@ -98,11 +98,11 @@ const Case kFaultCases[] = {
      "at the entry without a callback"},
     {"fault_sharedState", "host", "instances", "FAIL", "FAIL",
      "instance 0 reads parameter 0 as 1 after the others were set, not 0"},
-    // How a plain replay ends at an abort is the system's: on a signal here,
-    // with an exit status under Windows.
+    // A plain replay that aborts reads as a crash on every target, also
+    // under Windows, whose C runtime ends it with a plain exit status.
     {"fault_crashOnVendorSpecific", "host", "opcodes", "FAIL", "FAIL",
      "crashed: Aborted, at opcode 50, index 0; it printed: faulty: no vendor-specific calls; a "
-     "plain replay of its calls showed it: "},
+     "plain replay of its calls showed it: crashed: Aborted, at "},
     {"fault_hangOnTailSize", "host", "opcodes", "FAIL", "FAIL",
      "did not finish within 5 s, at opcode 52, index 0"},
     // The trace is kept up to the call that ended the process, so the replay

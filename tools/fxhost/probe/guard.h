@@ -42,6 +42,23 @@ private:
     Watchdog watchdog;
 };
 
+// While one lives, a process that aborts writes a "crash" line first and then
+// ends as an abort ends it (the guard's handler for it): for a replay, which
+// has no crash handlers, so that an abort reads alike on every target. The
+// parent could not tell it by the end alone under Windows, whose C runtime
+// ends an aborted process with exit status 3, as a plug-in that calls exit(3)
+// ends it too.
+class AbortReport {
+public:
+    AbortReport();
+    ~AbortReport();
+    AbortReport(const AbortReport&) = delete;
+    AbortReport& operator=(const AbortReport&) = delete;
+
+private:
+    void (*replaced)(int);
+};
+
 // While one lives, keep is called when a crash or a time limit is about to
 // end the process, once its line is written (so that a crash that keep
 // cannot survive, such as a stack overflow, still leaves it), and when the

@@ -67,6 +67,10 @@ ProcessGuard::ProcessGuard(unsigned seconds)
 
 TimeLimit::TimeLimit(unsigned seconds) : watchdog(seconds, onTimeout) {}
 
+AbortReport::AbortReport() : replaced(std::signal(SIGABRT, onFatalSignal)) {}
+
+AbortReport::~AbortReport() { std::signal(SIGABRT, replaced); }
+
 ProcessGuard::~ProcessGuard() {
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
         sigaction(kFatalSignals[i].number, &replaced->actions[i], nullptr);

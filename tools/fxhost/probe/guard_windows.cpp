@@ -83,6 +83,10 @@ ProcessGuard::ProcessGuard(unsigned seconds)
 
 TimeLimit::TimeLimit(unsigned seconds) : watchdog(seconds, onTimeout) {}
 
+AbortReport::AbortReport() : replaced(std::signal(SIGABRT, onAbort)) {}
+
+AbortReport::~AbortReport() { std::signal(SIGABRT, replaced); }
+
 ProcessGuard::~ProcessGuard() {
     std::signal(SIGABRT, replaced->abort);
     SetUnhandledExceptionFilter(replaced->filter);

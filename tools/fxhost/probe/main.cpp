@@ -39,11 +39,13 @@ int main(int argc, char** argv) {
     try {
         const probe::Request request = probe::readRequest(argv[1]);
         // A replay shows crashes as a host without guards meets them; it
-        // keeps only the time limit.
+        // keeps only the time limit, and says so where it aborts.
         std::optional<probe::ProcessGuard> guard;
         std::optional<probe::TimeLimit> limit;
+        std::optional<probe::AbortReport> aborts;
         if (std::holds_alternative<probe::ReplayRequest>(request.command)) {
             limit.emplace(request.timeoutSeconds);
+            aborts.emplace();
         } else {
             guard.emplace(request.timeoutSeconds);
         }
