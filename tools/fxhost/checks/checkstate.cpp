@@ -251,9 +251,9 @@ void judgeShownOtherwise(const PluginLibrary& library, HostRecorder& recorder,
     for (const VstInt32 index : differing) {
         const float moved = values[index] < 0.5f ? 1.0f : 0.0f;
         target.setParameter(index, moved);
-        const bool heard =
-            !sameSound(restoredSound, render(target, findings,
-                                             "parameter " + std::to_string(index) + " was moved"));
+        const bool heard = !soundsAlike(
+            restoredSound,
+            render(target, findings, "parameter " + std::to_string(index) + " was moved"));
         target.setParameter(index, values[index]);
         if (!heard) {
             throw CheckFailure(
