@@ -103,6 +103,9 @@ const Case kFaultCases[] = {
     {"fault_crashOnVendorSpecific", "host", "opcodes", "FAIL", "FAIL",
      "crashed: Aborted, at opcode 50, index 0; it printed: faulty: no vendor-specific calls; a "
      "plain replay of its calls showed it: crashed: Aborted, at "},
+    {"fault_nullWriteOnVendorSpecific", "host", "opcodes", "FAIL", "FAIL",
+     "crashed: Segmentation fault, at opcode 50, index 0; a plain replay of its calls showed it: "
+     "crashed: Segmentation fault, at "},
     {"fault_hangOnTailSize", "host", "opcodes", "FAIL", "FAIL",
      "did not finish within 5 s, at opcode 52, index 0"},
     // The trace is kept up to the call that ended the process, so the replay
@@ -286,6 +289,13 @@ void verify(const Case& c, bool strict) {
         const std::string defaultLimit = "within 5 s";
         if (const auto at = message.find(defaultLimit); at != std::string::npos) {
             message.replace(at, defaultLimit.size(), "within " + limit + " s");
+        }
+        // A write through a null pointer is a signal here, an exception
+        // under Windows.
+        const std::string signal = "Segmentation fault";
+        for (auto at = message.find(signal); windowsFixtures() && at != std::string::npos;
+             at = message.find(signal)) {
+            message.replace(at, signal.size(), "access violation (0xC0000005)");
         }
         EXPECT_NE(line.find(message), std::string::npos) << line;
     }

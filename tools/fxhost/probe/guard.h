@@ -11,29 +11,33 @@
 
 namespace probe {
 
-// While one lives, the crash handlers are installed and, when seconds is not
-// 0, a watchdog ends the process after that many seconds. When it goes, the
-// handlers it replaced come back and the watchdog stops.
-class ProcessGuard {
+// While one lives, the crash handlers are installed: a crash (a fatal
+// signal on Linux; an abort or an exception that nothing handles under
+// Windows) writes its "crash" line and ends the process at once, with no
+// dialog or debugger. It ends the process as the crash would have: a crash
+// stays a crash. When it goes, the handlers it replaced come back. Under
+// Windows the parent could not tell a crash by the end alone: the C runtime
+// ends an aborted process with exit status 3, and wine one whose exception
+// nothing handled with a part of its code, as a plug-in that calls exit()
+// with that status ends it too.
+class CrashReport {
 public:
-    explicit ProcessGuard(unsigned seconds);
-    ~ProcessGuard();
-    ProcessGuard(const ProcessGuard&) = delete;
-    ProcessGuard& operator=(const ProcessGuard&) = delete;
+    CrashReport();
+    ~CrashReport();
+    CrashReport(const CrashReport&) = delete;
+    CrashReport& operator=(const CrashReport&) = delete;
 
 private:
     // The handlers replaced, as the platform keeps them.
     struct Replaced;
     std::unique_ptr<Replaced> replaced;
-    Watchdog watchdog;
 };
 
-// While one lives, a time limit without the crash handlers: past that many
-// seconds (0: none) the process ends with a "timeout" line, as under the
-// guard's own limit. For loading the plug-in, and for a replay, which meets
-// crashes as a plain host does but stops itself at its limit rather than
-// be killed from outside (under wine, killing a process from outside may
-// leave the wine server to the next one in a state it does not start in).
+// While one lives, past that many seconds (0: none) the process ends with a
+// "timeout" line: for loading the plug-in within a limit of its own, and for
+// a replay, which stops itself at its limit rather than be killed from
+// outside (under wine, killing a process from outside may leave the wine
+// server to the next one in a state it does not start in).
 class TimeLimit {
 public:
     explicit TimeLimit(unsigned seconds);
@@ -42,21 +46,14 @@ private:
     Watchdog watchdog;
 };
 
-// While one lives, a process that aborts writes a "crash" line first and then
-// ends as an abort ends it (the guard's handler for it): for a replay, which
-// has no crash handlers, so that an abort reads alike on every target. The
-// parent could not tell it by the end alone under Windows, whose C runtime
-// ends an aborted process with exit status 3, as a plug-in that calls exit(3)
-// ends it too.
-class AbortReport {
+// While one lives, the crash handlers and a time limit of that many seconds.
+class ProcessGuard {
 public:
-    AbortReport();
-    ~AbortReport();
-    AbortReport(const AbortReport&) = delete;
-    AbortReport& operator=(const AbortReport&) = delete;
+    explicit ProcessGuard(unsigned seconds) : limit(seconds) {}
 
 private:
-    void (*replaced)(int);
+    CrashReport crashes;
+    TimeLimit limit;
 };
 
 // While one lives, keep is called when a crash or a time limit is about to
