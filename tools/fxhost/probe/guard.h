@@ -34,10 +34,10 @@ private:
 };
 
 // While one lives, past that many seconds (0: none) the process ends with a
-// "timeout" line: for loading the plug-in within a limit of its own, and for
-// a replay, which stops itself at its limit rather than be killed from
-// outside (under wine, killing a process from outside may leave the wine
-// server to the next one in a state it does not start in).
+// "timeout" line: the guard's limit, and one for loading the plug-in within
+// a limit of its own. The process stops itself at its limit rather than be
+// killed from outside (under wine, killing a process from outside may leave
+// the wine server to the next one in a state it does not start in).
 class TimeLimit {
 public:
     explicit TimeLimit(unsigned seconds);
