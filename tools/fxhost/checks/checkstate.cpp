@@ -249,7 +249,9 @@ void judgeShownOtherwise(const PluginLibrary& library, HostRecorder& recorder,
     const std::vector<float> values = parameterValues(target);
     std::vector<unsigned char> chunk = takeChunk(target, findings);
     for (const VstInt32 index : differing) {
-        const float moved = values[index] < 0.5f ? 1.0f : 0.0f;
+        // Half the range away: another step of a switch or a choice, the
+        // opposite turn of an angle.
+        const float moved = values[index] < 0.5f ? values[index] + 0.5f : values[index] - 0.5f;
         target.setParameter(index, moved);
         const bool heard = !soundsAlike(
             restoredSound,
