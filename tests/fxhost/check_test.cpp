@@ -98,11 +98,14 @@ const Case kFaultCases[] = {
      "at the entry without a callback"},
     {"fault_sharedState", "host", "instances", "FAIL", "FAIL",
      "instance 0 reads parameter 0 as 1 after the others were set, not 0"},
-    // How a plain replay ends at an abort is the system's: on a signal here,
-    // with an exit status under Windows.
+    // A plain replay that aborts reads as a crash on every target, also
+    // under Windows, whose C runtime ends it with a plain exit status.
     {"fault_crashOnVendorSpecific", "host", "opcodes", "FAIL", "FAIL",
      "crashed: Aborted, at opcode 50, index 0; it printed: faulty: no vendor-specific calls; a "
-     "plain replay of its calls showed it: "},
+     "plain replay of its calls showed it: crashed: Aborted, at "},
+    {"fault_nullWriteOnVendorSpecific", "host", "opcodes", "FAIL", "FAIL",
+     "crashed: Segmentation fault, at opcode 50, index 0; a plain replay of its calls showed it: "
+     "crashed: Segmentation fault, at "},
     {"fault_hangOnTailSize", "host", "opcodes", "FAIL", "FAIL",
      "did not finish within 5 s, at opcode 52, index 0"},
     // The trace is kept up to the call that ended the process, so the replay
@@ -124,7 +127,14 @@ const Case kFaultCases[] = {
      "parameter 0 set to 0.25 reads back as 0.125, set to that 0.0625"},
     {"fault_stepped", "host", "parameters", "PASS", "FAIL",
      "parameter 0 set to 0.25 reads back as 0"},
-    {"fault_chunkNotRestored", "host", "state", "FAIL", "FAIL", "where the chunk came from, but"},
+    // A parameter that shows otherwise after a restore is lost unless the
+    // sound vouches for it.
+    {"fault_chunkNotRestored", "host", "state", "FAIL", "FAIL",
+     "after it was given to another, and the sound cannot tell: parameter 0 changes nothing the "
+     "check hears"},
+    {"fault_chunkHalvesLevel", "host", "state", "FAIL", "FAIL",
+     "after it was given to another, and it sounds different: the difference is 6.0 dB below the "
+     "sound"},
     {"fault_overrun",
      "host",
      "processing",
@@ -224,6 +234,8 @@ const Case kQuirkCases[] = {
     {"quirk_roundedDisplay", "host", "state", "WARN", "FAIL", "one step of its last digit"},
     {"quirk_lossyLevel", "host", "state", "WARN", "FAIL",
      "the difference is 49.2 dB below the sound, which no listener hears"},
+    {"quirk_splitLevel", "host", "state", "WARN", "FAIL",
+     "the same state shown another way, as it sounds the same"},
 };
 
 // The time limit of each check: long enough for every check on a busy
@@ -296,6 +308,13 @@ void verify(const Case& c, bool strict) {
         const std::string defaultLimit = "within 5 s";
         if (const auto at = message.find(defaultLimit); at != std::string::npos) {
             message.replace(at, defaultLimit.size(), "within " + limit + " s");
+        }
+        // A write through a null pointer is a signal here, an exception
+        // under Windows.
+        const std::string signal = "Segmentation fault";
+        for (auto at = message.find(signal); windowsFixtures() && at != std::string::npos;
+             at = message.find(signal)) {
+            message.replace(at, signal.size(), "access violation (0xC0000005)");
         }
         EXPECT_NE(line.find(message), std::string::npos) << line;
     }

@@ -12,6 +12,14 @@
 // parameters do not show as in the source, the check cannot tell whether a
 // session would lose an edit, and says what it saw.
 //
+// A restored instance may show some parameters otherwise and still hold the
+// same state: one quantity shown through several parameters (an orientation
+// as angles, a level as a coarse and a fine part) that the chunk keeps in one
+// form, so that a restore shows its canonical settings. That is a warning
+// naming the texts where the sound vouches for it: the instance sounds the
+// same, each parameter that shows otherwise is heard when it is moved, and a
+// second save and restore shows what the first did. Anything less is a loss.
+//
 // The source's parameters are set as a user sets them: one at a time, the
 // others read back after each write, so that parameters that show one
 // quantity together (an orientation as angles and as a quaternion) are set
@@ -171,6 +179,24 @@ template <typename Fetch, typename Done> auto settled(Fetch fetch, Done done) {
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// What differs between two sets of texts, as "parameter 0 shows "a" where the
+// chunk came from, but "b" after it was given to another, parameter 1 "c" but
+// "d"".
+std::string textsSeen(const std::vector<VstInt32>& differing,
+                      const std::vector<std::string>& before,
+                      const std::vector<std::string>& after) {
+    std::string seen;
+    for (const VstInt32 index : differing) {
+        const std::string name = "parameter " + std::to_string(index);
+        seen += seen.empty()
+                    ? name + " shows " + quoted(before[index]) +
+                          " where the chunk came from, but " + quoted(after[index]) +
+                          " after it was given to another"
+                    : ", " + name + " " + quoted(before[index]) + " but " + quoted(after[index]);
+    }
+    return seen;
+}
+
 // Where the difference of two renders lies, as "the difference is 52.3 dB
 // below the sound".
 std::string differenceText(double db) {
@@ -178,6 +204,85 @@ std::string differenceText(double db) {
     std::snprintf(text, sizeof text, "the difference is %.1f dB %s the sound", std::fabs(db),
                   db <= 0.0 ? "below" : "above");
     return text;
+}
+
+// Whether a render sounds as the first, or differs from it far below its
+// level.
+bool soundsAlike(const std::vector<float>& sound, const std::vector<float>& other) {
+    return sameSound(sound, other) || differenceDb(sound, other) <= kInaudibleDb;
+}
+
+// How a render that does not sound alike differs, as ": the difference is
+// 3.2 dB below the sound", or nothing where that cannot be said.
+std::string heardDifference(const std::vector<float>& sound, const std::vector<float>& other) {
+    const double db = differenceDb(sound, other);
+    return std::isnan(db) ? "" : ": " + differenceText(db);
+}
+
+// A new instance given the chunk, with values apart from values before, so
+// that a chunk that restores nothing shows.
+void restoreInto(const HostedEffect& effect, const std::vector<float>& values,
+                 std::vector<unsigned char>& chunk, const Findings& findings) {
+    effect.open(kCheckSampleRate, kCheckMaxBlock);
+    for (VstInt32 index = 0; index < static_cast<VstInt32>(values.size()); ++index) {
+        effect.setParameter(index, 1.0f - values[index]);
+    }
+    findings.step("effSetChunk");
+    effect.dispatch(effSetChunk, kBankChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+}
+
+// The restored instance (target) shows the parameters of differing otherwise
+// than the source did (seen says how): throws the loss, or warns that it is
+// the same state shown another way.
+void judgeShownOtherwise(const PluginLibrary& library, HostRecorder& recorder,
+                         const HostedEffect& target, const std::vector<VstInt32>& differing,
+                         const std::vector<float>& sound, Findings& findings,
+                         const std::string& seen) {
+    const std::vector<float> restoredSound =
+        settled([&] { return render(target, findings, "effSetChunk"); },
+                [&](const auto& heard) { return sameSound(sound, heard); });
+    if (!soundsAlike(sound, restoredSound)) {
+        throw CheckFailure(seen + ", and it sounds different" +
+                           heardDifference(sound, restoredSound));
+    }
+    const std::vector<std::string> texts = shown(target);
+    const std::vector<float> values = parameterValues(target);
+    std::vector<unsigned char> chunk = takeChunk(target, findings);
+    for (const VstInt32 index : differing) {
+        // Half the range away: another step of a switch or a choice, the
+        // opposite turn of an angle.
+        const float moved = values[index] < 0.5f ? values[index] + 0.5f : values[index] - 0.5f;
+        target.setParameter(index, moved);
+        const bool heard = !soundsAlike(
+            restoredSound,
+            render(target, findings, "parameter " + std::to_string(index) + " was moved"));
+        target.setParameter(index, values[index]);
+        if (!heard) {
+            throw CheckFailure(
+                seen + ", and the sound cannot tell: parameter " + std::to_string(index) +
+                " changes nothing the check hears when set to " + shortestText(moved));
+        }
+    }
+    HostedEffect again(library.entry(), recorder);
+    restoreInto(again, values, chunk, findings);
+    const std::vector<std::string> shownAgain = settled(
+        [&] { return shown(again); }, [&](const auto& seenAgain) { return seenAgain == texts; });
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        if (shownAgain[index] == texts[index] || oneStepApart(texts[index], shownAgain[index])) {
+            continue;
+        }
+        throw CheckFailure(seen + ", and saved and restored again it shows parameter " +
+                           std::to_string(index) + " as " + quoted(shownAgain[index]) +
+                           ": each save changes the state");
+    }
+    const std::vector<float> soundAgain = render(again, findings, "a second effSetChunk");
+    if (!soundsAlike(restoredSound, soundAgain)) {
+        throw CheckFailure(seen + ", and saved and restored again it sounds different" +
+                           heardDifference(restoredSound, soundAgain));
+    }
+    findings.warn(seen + ": the same state shown another way, as it sounds the same, each of "
+                         "those parameters is heard when moved, and a second save and restore "
+                         "shows it so again");
 }
 } // namespace
 
@@ -200,28 +305,28 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
     source.close();
 
     HostedEffect target(library.entry(), recorder);
-    target.open(kCheckSampleRate, kCheckMaxBlock);
-    // Values apart from the source's, so that a chunk that restores nothing
-    // shows.
-    for (VstInt32 index = 0; index < count; ++index) {
-        target.setParameter(index, 1.0f - values[index]);
-    }
-    findings.step("effSetChunk");
-    target.dispatch(effSetChunk, kBankChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+    restoreInto(target, values, chunk, findings);
     const std::vector<std::string> restored =
         settled([&] { return shown(target); }, [&](const auto& seen) { return seen == texts; });
+    std::vector<VstInt32> differing;
     for (VstInt32 index = 0; index < count; ++index) {
         if (restored[index] == texts[index]) continue;
-        const std::string seen = "parameter " + std::to_string(index) + " shows " +
-                                 quoted(texts[index]) + " where the chunk came from, but " +
-                                 quoted(restored[index]) + " after it was given to another";
         if (oneStepApart(texts[index], restored[index])) {
-            findings.warn(seen + ": one step of its last digit, rounded another way");
+            findings.warn(textsSeen({index}, texts, restored) +
+                          ": one step of its last digit, rounded another way");
             continue;
         }
-        if (programs <= 1) throw CheckFailure(seen);
-        findings.warn(seen + "; a bank of " + std::to_string(programs) +
-                      " programs may keep its edits apart, so an edit may or may not be lost");
+        differing.push_back(index);
+    }
+    if (!differing.empty()) {
+        const std::string seen = textsSeen(differing, texts, restored);
+        if (programs > 1) {
+            findings.warn(seen + "; a bank of " + std::to_string(programs) +
+                          " programs may keep its edits apart, so an edit may or may not be lost");
+            return seen;
+        }
+        if (!deterministic) throw CheckFailure(seen);
+        judgeShownOtherwise(library, recorder, target, differing, sound, findings, seen);
         return seen;
     }
     const std::vector<float> restoredValues = parameterValues(target);

@@ -59,12 +59,13 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 // The plug-in's target, and with readNames its effect's and vendor's names
 // as a fresh instance gives them, and the plug-ins of a shell library: one
-// more probe run, spared where the runner is slow to start. Names that
-// cannot be read stay empty.
+// more probe run, also where the runner is slow to start, as a scan opens a
+// shell library's plug-ins by that list. Names that cannot be read stay
+// empty.
 ReportIdentity identityOf(const PluginProbe& probe, unsigned timeoutSeconds, bool readNames) {
     ReportIdentity identity;
     identity.target = targetName(probe.target());
-    if (!readNames || probe.slowToStart()) return identity;
+    if (!readNames) return identity;
     InfoRequest request;
     request.timeoutSeconds = timeoutSeconds;
     try {

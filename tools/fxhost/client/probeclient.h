@@ -152,9 +152,6 @@ public:
 
     Target target() const noexcept { return program.target; }
     const std::string& path() const noexcept { return plugin; }
-    // Whether its runner takes long to start (the guest), so that each
-    // probe run costs minutes.
-    bool slowToStart() const noexcept { return program.slowStart; }
 
     // Loads the library and finds its entry, within timeoutSeconds; throws
     // PluginLoadError when that fails, crashes or hangs.

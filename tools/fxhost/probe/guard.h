@@ -11,35 +11,49 @@
 
 namespace probe {
 
-// While one lives, the crash handlers are installed and, when seconds is not
-// 0, a watchdog ends the process after that many seconds. When it goes, the
-// handlers it replaced come back and the watchdog stops.
-class ProcessGuard {
+// While one lives, the crash handlers are installed: a crash (a fatal
+// signal on Linux; an abort or an exception that nothing handles under
+// Windows) writes its "crash" line and ends the process at once, with no
+// dialog or debugger. It ends the process as the crash would have: a crash
+// stays a crash. When it goes, the handlers it replaced come back. Under
+// Windows the parent could not tell a crash by the end alone: the C runtime
+// ends an aborted process with exit status 3, and wine one whose exception
+// nothing handled with a part of its code, as a plug-in that calls exit()
+// with that status ends it too.
+class CrashReport {
 public:
-    explicit ProcessGuard(unsigned seconds);
-    ~ProcessGuard();
-    ProcessGuard(const ProcessGuard&) = delete;
-    ProcessGuard& operator=(const ProcessGuard&) = delete;
+    CrashReport();
+    ~CrashReport();
+    CrashReport(const CrashReport&) = delete;
+    CrashReport& operator=(const CrashReport&) = delete;
 
 private:
     // The handlers replaced, as the platform keeps them.
     struct Replaced;
     std::unique_ptr<Replaced> replaced;
-    Watchdog watchdog;
 };
 
-// While one lives, a time limit without the crash handlers: past that many
-// seconds (0: none) the process ends with a "timeout" line, as under the
-// guard's own limit. For loading the plug-in, and for a replay, which meets
-// crashes as a plain host does but stops itself at its limit rather than
-// be killed from outside (under wine, killing a process from outside may
-// leave the wine server to the next one in a state it does not start in).
+// While one lives, past that many seconds (0: none) the process ends with a
+// "timeout" line: the guard's limit, and one for loading the plug-in within
+// a limit of its own. The process stops itself at its limit rather than be
+// killed from outside (under wine, killing a process from outside may leave
+// the wine server to the next one in a state it does not start in).
 class TimeLimit {
 public:
     explicit TimeLimit(unsigned seconds);
 
 private:
     Watchdog watchdog;
+};
+
+// While one lives, the crash handlers and a time limit of that many seconds.
+class ProcessGuard {
+public:
+    explicit ProcessGuard(unsigned seconds) : limit(seconds) {}
+
+private:
+    CrashReport crashes;
+    TimeLimit limit;
 };
 
 // While one lives, keep is called when a crash or a time limit is about to

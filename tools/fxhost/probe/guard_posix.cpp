@@ -51,12 +51,11 @@ void onTimeout() {
 }
 } // namespace
 
-struct ProcessGuard::Replaced {
+struct CrashReport::Replaced {
     struct sigaction actions[std::size(kFatalSignals)];
 };
 
-ProcessGuard::ProcessGuard(unsigned seconds)
-    : replaced(std::make_unique<Replaced>()), watchdog(seconds, onTimeout) {
+CrashReport::CrashReport() : replaced(std::make_unique<Replaced>()) {
     struct sigaction guarded {};
     guarded.sa_handler = onFatalSignal;
     sigemptyset(&guarded.sa_mask);
@@ -67,7 +66,7 @@ ProcessGuard::ProcessGuard(unsigned seconds)
 
 TimeLimit::TimeLimit(unsigned seconds) : watchdog(seconds, onTimeout) {}
 
-ProcessGuard::~ProcessGuard() {
+CrashReport::~CrashReport() {
     for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
         sigaction(kFatalSignals[i].number, &replaced->actions[i], nullptr);
     }

@@ -69,21 +69,20 @@ void onTimeout() {
 }
 } // namespace
 
-struct ProcessGuard::Replaced {
+struct CrashReport::Replaced {
     UINT errorMode;
     LPTOP_LEVEL_EXCEPTION_FILTER filter;
     void (*abort)(int);
 };
 
-ProcessGuard::ProcessGuard(unsigned seconds)
+CrashReport::CrashReport()
     : replaced(std::make_unique<Replaced>(Replaced{
           SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX),
-          SetUnhandledExceptionFilter(onException), std::signal(SIGABRT, onAbort)})),
-      watchdog(seconds, onTimeout) {}
+          SetUnhandledExceptionFilter(onException), std::signal(SIGABRT, onAbort)})) {}
 
 TimeLimit::TimeLimit(unsigned seconds) : watchdog(seconds, onTimeout) {}
 
-ProcessGuard::~ProcessGuard() {
+CrashReport::~CrashReport() {
     std::signal(SIGABRT, replaced->abort);
     SetUnhandledExceptionFilter(replaced->filter);
     SetErrorMode(replaced->errorMode);

@@ -4,7 +4,6 @@
 // one with a request file of your own.
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <variant>
 
 #include "fxhost/probe/commands.h"
@@ -38,15 +37,9 @@ int main(int argc, char** argv) {
     probe::reply(probe::Greeting{});
     try {
         const probe::Request request = probe::readRequest(argv[1]);
-        // A replay shows crashes as a host without guards meets them; it
-        // keeps only the time limit.
-        std::optional<probe::ProcessGuard> guard;
-        std::optional<probe::TimeLimit> limit;
-        if (std::holds_alternative<probe::ReplayRequest>(request.command)) {
-            limit.emplace(request.timeoutSeconds);
-        } else {
-            guard.emplace(request.timeoutSeconds);
-        }
+        // Every command says what crashed it and keeps its time limit; a
+        // replay leaves out the checks' guards and watchers, not these.
+        const probe::ProcessGuard guard(request.timeoutSeconds);
         if (!request.printed.empty()) probe::redirectOutput(request.printed);
         probe::reply(probe::Started{});
         std::visit(Perform{}, request.command);
