@@ -3,8 +3,8 @@
 #include "effect/clipvariants.h"
 
 namespace {
-// The processor's features are read once, by whichever call comes first,
-// even one made before the library's constructors have run. A wide variant
+// The processor's features are read by whichever call comes first, even one
+// made before the library's constructors have run. A wide variant
 // counts as supported only where the operating system also saves its
 // registers; the compiler's feature test checks that too.
 bool always() noexcept { return true; }
@@ -26,11 +26,8 @@ const ClipKernelVariant clipKernelVariants[] = {
 const std::size_t clipKernelVariantCount = sizeof clipKernelVariants / sizeof *clipKernelVariants;
 
 const ClipKernelVariant& bestClipKernel() noexcept {
-    static const ClipKernelVariant& best = []() -> const ClipKernelVariant& {
-        for (const ClipKernelVariant& variant : clipKernelVariants) {
-            if (variant.supported()) return variant;
-        }
-        return clipKernelVariants[clipKernelVariantCount - 1];
-    }();
-    return best;
+    for (const ClipKernelVariant& variant : clipKernelVariants) {
+        if (variant.supported()) return variant;
+    }
+    return clipKernelVariants[clipKernelVariantCount - 1];
 }

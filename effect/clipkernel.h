@@ -1,6 +1,7 @@
 // The clip effect's signal path as a kernel over one channel of a block:
 // gain, symmetric clip, gain. Several variants, one per instruction set, all
-// giving the same bits; the fastest one the processor runs is chosen once.
+// giving the same bits; the fastest one the processor runs is chosen when an
+// instance is made.
 #pragma once
 
 #include <cstddef>
@@ -46,5 +47,8 @@ struct ClipKernelVariant {
 extern const ClipKernelVariant clipKernelVariants[];
 extern const std::size_t clipKernelVariantCount;
 
-// The fastest variant this processor runs, chosen at the first call.
+// The fastest variant this processor runs, asked of the processor at each
+// call: an instance chooses its kernel once, when it is made, so that no audio
+// call runs the choice. Under some runtimes a static chosen at its first use
+// allocates and locks there (the guard's mutex and the thread's record).
 const ClipKernelVariant& bestClipKernel() noexcept;

@@ -8,7 +8,6 @@ void Test::processReplacing(float** inputs, float** outputs, VstInt32 sampleFram
     const ClipGains gains = clipGains(preClipGain.load(std::memory_order_relaxed),
                                       clipValue.load(std::memory_order_relaxed),
                                       postClipGain.load(std::memory_order_relaxed));
-    const ClipKernel kernel = bestClipKernel().run;
     const auto count = static_cast<std::size_t>(sampleFrames);
     kernel(inputs[0], outputs[0], count, gains);
     kernel(inputs[1], outputs[1], count, gains);

@@ -15,7 +15,8 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster) noexcept {
 }
 
 Test::Test(audioMasterCallback audioMaster) noexcept
-    : AudioEffectX(audioMaster, 1, 3), preClipGain(0.0f), clipValue(0.0f), postClipGain(0.0f) {
+    : AudioEffectX(audioMaster, 1, 3), preClipGain(0.0f), clipValue(0.0f), postClipGain(0.0f),
+      kernel(bestClipKernel().run) {
     setNumInputs(2);
     setNumOutputs(2);
     setUniqueID(fourCharCode('C', 'R', 'A', 'P'));

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "effect/clipkernel.h"
+
 #include <clipfx/audioeffectx.h>
 #include <clipfx/textlimits.h>
 
@@ -40,4 +42,7 @@ private:
     std::atomic<float> clipValue;
     std::atomic<float> postClipGain;
     char programName[kProgramNameLimit + 1];
+    // The kernel variant of this processor, chosen on the thread that makes
+    // the instance rather than in the first audio call.
+    const ClipKernel kernel;
 };

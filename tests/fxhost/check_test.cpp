@@ -180,6 +180,8 @@ const Case kFaultCases[] = {
      "processReplacing called free (200 times), malloc (200 times), over 200 blocks"},
     {"fault_allocatesInEarlyLibrary", "host", "realtime safety", "WARN", "FAIL",
      "processReplacing called free (200 times), malloc (200 times), over 200 blocks"},
+    {"fault_allocatesInFirstCall", "host", "realtime safety", "WARN", "FAIL",
+     "in its first call only on the audio thread: processReplacing called "},
     {"fault_locksInProcess", "host", "realtime safety", "WARN", "FAIL",
      "processReplacing called pthread_mutex_lock (200 times), over 200 blocks"},
     {"fault_waitsInProcess", "host", "realtime safety", "WARN", "FAIL",

@@ -4,10 +4,10 @@
 // blocking file, socket or pipe I/O inside them can stall the audio thread
 // past its deadline; each is caught and reported with what was called. The
 // plug-in's calls back to the host, and the plug-in's other threads, are not
-// counted. Before the watched blocks each call is made once on the audio
-// thread unwatched: a runtime sets up a thread's own storage on its first call
-// there (thread-local variables under Windows, where the plug-in's runtime
-// emulates them), once per thread and not block after block.
+// counted. The first call of each entry is judged apart from the blocks
+// after it: what a plug-in or its runtime sets up once there (a static
+// initialised on first use, a thread's own storage) is still an allocation or
+// lock in an audio call, but one a host meets once, not block after block.
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -39,13 +39,15 @@ VstIntPtr VSTCALLBACK unwatchedCallback(AEffect* effect, VstInt32 opcode, VstInt
 // What each audio call was caught calling, by the call's name.
 using Caught = std::map<std::string, std::map<std::string, unsigned long>>;
 
-// Makes the call, counting what it calls where watching.
-template <typename Call>
-void watched(Caught& caught, bool watching, const char* entry, Call&& call) {
-    if (!watching) {
-        call();
-        return;
-    }
+// What the first call of each entry was caught calling, and what the blocks
+// after it were.
+struct Watched {
+    Caught first;
+    Caught steady;
+};
+
+// Makes the call, counting what it calls.
+template <typename Call> void watched(Caught& caught, const char* entry, Call&& call) {
     rtwatch::arm();
     call();
     rtwatch::disarm();
@@ -54,7 +56,7 @@ void watched(Caught& caught, bool watching, const char* entry, Call&& call) {
 
 // Answers how many blocks ran.
 template <typename Sample>
-int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady, Caught& caught) {
+int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady, Watched& found) {
     const HostedEffect& effect = running.effect();
     const AEffect* const record = effect.record();
     GuardedAudio<Sample> audio(record->numInputs, record->numOutputs, kWatchedBlock);
@@ -67,19 +69,19 @@ int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady,
     const char* const entry =
         std::is_same_v<Sample, float> ? "processReplacing" : "processDoubleReplacing";
     const auto deadline = std::chrono::steady_clock::now() + kBudget;
-    // Block -1 is the warm-up: each call once on this thread, unwatched.
+    // Block -1 holds the first call of each entry on this thread.
     int b = -1;
     for (; b < kWatchedBlocks && std::chrono::steady_clock::now() < deadline; ++b) {
-        const bool watching = b >= 0;
+        Caught& caught = b < 0 ? found.first : found.steady;
         std::string after;
         if (!steady.empty()) {
             const VstInt32 index = steady[(b + 1) % steady.size()];
             const float value = automationValue(b + 1, index);
-            watched(caught, watching, "setParameter", [&] { effect.setParameter(index, value); });
-            watched(caught, watching, "getParameter", [&] { effect.getParameter(index); });
+            watched(caught, "setParameter", [&] { effect.setParameter(index, value); });
+            watched(caught, "getParameter", [&] { effect.getParameter(index); });
             after = ", after setParameter(" + std::to_string(index) + ") on the audio thread";
         }
-        watched(caught, watching, entry, [&] {
+        watched(caught, entry, [&] {
             if constexpr (std::is_same_v<Sample, float>) {
                 effect.processReplacing(audio.inputs(), audio.outputs(), kWatchedBlock,
                                         audio.capacity());
@@ -88,10 +90,9 @@ int runBlocks(const RunningEffect& running, const std::vector<VstInt32>& steady,
                                               audio.capacity());
             }
         });
-        audio.requireInside(
-            std::string(entry) + ", " +
-            (watching ? "block " + std::to_string(b) : std::string("warm-up block")) + " (" +
-            std::to_string(kWatchedBlock) + " frames)" + after);
+        audio.requireInside(std::string(entry) + ", " +
+                            (b >= 0 ? "block " + std::to_string(b) : std::string("first block")) +
+                            " (" + std::to_string(kWatchedBlock) + " frames)" + after);
     }
     audio.requireInside(std::string(entry) + ", by block " + std::to_string(b),
                         GuardedAudio<Sample>::Extent::everywhere);
@@ -107,6 +108,21 @@ std::string describe(const Caught& caught) {
     }
     return text;
 }
+
+// What the first calls were caught calling that the blocks after them never
+// called.
+Caught firstOnly(const Watched& found) {
+    Caught only;
+    for (const auto& [entry, calls] : found.first) {
+        const auto later = found.steady.find(entry);
+        for (const auto& [name, count] : calls) {
+            if (later == found.steady.end() || !later->second.count(name)) {
+                only[entry][name] = count;
+            }
+        }
+    }
+    return only;
+}
 } // namespace
 
 std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings) {
@@ -114,9 +130,9 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
     const bool watching = rtwatch::watch(library.native());
     const std::vector<VstInt32> steady = steadyParameters(layoutParameters(library, findings));
     const RunningEffect running(library, kCheckSampleRate, kWatchedBlock, {}, unwatchedCallback);
-    Caught caught;
+    Watched found;
     findings.step("blocks through processReplacing, watched");
-    int blocks = runBlocks<float>(running, steady, caught);
+    int blocks = runBlocks<float>(running, steady, found);
     const bool doubles = running.record()->flags & effFlagsCanDoubleReplacing;
     if (doubles) {
         running.effect().dispatch(effStopProcess);
@@ -125,11 +141,15 @@ std::string checkRealtimeSafety(const PluginLibrary& library, Findings& findings
         running.effect().setActive(true);
         running.effect().dispatch(effStartProcess);
         findings.step("blocks through processDoubleReplacing, watched");
-        blocks += runBlocks<double>(running, steady, caught);
+        blocks += runBlocks<double>(running, steady, found);
     }
-    if (!caught.empty()) {
-        findings.warn(describe(caught) + ", over " + std::to_string(blocks) + " blocks; " +
+    if (!found.steady.empty()) {
+        findings.warn(describe(found.steady) + ", over " + std::to_string(blocks) + " blocks; " +
                       rtwatch::how());
+    }
+    if (const Caught once = firstOnly(found); !once.empty()) {
+        findings.warn("in its first call only on the audio thread: " + describe(once) +
+                      ", set up once rather than block after block; " + rtwatch::how());
     }
     const std::string calls = std::to_string(blocks) + " blocks of processReplacing" +
                               (doubles ? ", processDoubleReplacing" : "") +
