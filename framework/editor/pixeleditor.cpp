@@ -25,13 +25,12 @@ bool PixelEditor::open(void* parentWindow) noexcept {
     if (!window) return false;
     systemWindow = parentWindow;
     render();
-    window->show(canvas);
-    shown = canvas;
+    present();
     return true;
 }
 
 void PixelEditor::close() noexcept {
-    if (held) pointerUp(lastX, lastY);
+    pointerLost();
     window.reset();
     systemWindow = nullptr;
 }
@@ -39,13 +38,16 @@ void PixelEditor::close() noexcept {
 void PixelEditor::idle() noexcept {
     if (window) window->handleEvents();
     render();
-    if (window && canvas != shown) {
-        window->show(canvas);
-        try {
-            shown = canvas;
-        } catch (const std::bad_alloc&) {
-            shown = PixelBuffer();
-        }
+    if (window && canvas != shown) present();
+}
+
+void PixelEditor::present() noexcept {
+    window->show(canvas);
+    try {
+        shown = canvas;
+    } catch (const std::bad_alloc&) {
+        // Without the copy the next idle shows the picture again.
+        shown = PixelBuffer();
     }
 }
 
@@ -82,6 +84,10 @@ void PixelEditor::pointerUp(int x, int y) noexcept {
     if (!held) return;
     held = false;
     onPointerUp(x, y);
+}
+
+void PixelEditor::pointerLost() noexcept {
+    if (held) pointerUp(lastX, lastY);
 }
 
 void* PixelEditor::windowHandle() const noexcept { return window ? window->handle() : nullptr; }

@@ -67,7 +67,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         editor->pointerUp(x, y);
         ReleaseCapture();
         return 0;
-    case WM_CAPTURECHANGED: editor->pointerUp(x, y); return 0;
+    case WM_CAPTURECHANGED: editor->pointerLost(); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

@@ -1,8 +1,9 @@
 // The editor's Win32 window in a window of the test's own, as a host makes
 // one: a child of it that paints, takes the pointer's drag as automation, and
 // is gone after close. Without a display (wine given none) it is skipped.
-// The host's window serves every test: without a window manager, wine waits
-// two seconds for one whenever a visible top-level window goes.
+// The host's window serves every test, and goes with the process: wine
+// waits two seconds for a window manager whenever a visible top-level window
+// is destroyed.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,46 +13,15 @@
 
 #include "host/hostrecorder.h"
 #include "tests/editor/editedeffect.h"
+#include "tests/win32window/hostwindow.h"
 #include <clipfx/opcodes.h>
 
 namespace {
-void handleMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-// A top-level window as a host makes for an editor.
-class HostWindow {
-public:
-    HostWindow() {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"EditorTestHost";
-        RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, L"EditorTestHost", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                 0, 500, 300, nullptr, nullptr, windowClass.hInstance, nullptr);
-    }
-    ~HostWindow() {
-        if (window) DestroyWindow(window);
-    }
-    HWND window = nullptr;
-};
-
 class Win32WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // A desktop of the test's own, whose windows go to this test's display
-        // whatever display the prefix's default desktop was started on.
-        HDESK desktop =
-            CreateDesktopW(L"ClipfxEditorTest", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-        if (desktop) SetThreadDesktop(desktop);
-        host = new HostWindow;
+        if (!host) host = new HostWindow(500, 300);
     }
-    static void TearDownTestSuite() { delete host; }
     void SetUp() override {
         if (!host->window) GTEST_SKIP() << "no window can be made here (no display for wine)";
     }
@@ -96,7 +66,17 @@ TEST_F(Win32WindowTest, OpensAChildOfTheHostsWindowThatPaintsAndGoesAtClose) {
     EXPECT_EQ(effect.parameterEditor().windowHandle(), nullptr);
 }
 
-TEST_F(Win32WindowTest, ADragInTheWindowAutomatesBetweenBeginAndEndEdit) {
+// A drag that ends with the button's release, or with the window losing the
+// pointer to another window.
+struct Ending {
+    const char* name;
+    bool lost;
+};
+
+class DragTest : public Win32WindowTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(DragTest, AutomatesBetweenBeginAndEndEdit) {
+    const Ending& drag = GetParam();
     ASSERT_EQ(dispatch(effEditOpen, host->window), 1);
     ParameterEditor& editor = effect.parameterEditor();
     auto* child = static_cast<HWND>(editor.windowHandle());
@@ -104,7 +84,12 @@ TEST_F(Win32WindowTest, ADragInTheWindowAutomatesBetweenBeginAndEndEdit) {
     const int y = bar.y + bar.height / 2;
     SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bar.x + bar.width / 4, y));
     SendMessageW(child, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bar.x + bar.width * 3 / 4, y));
-    SendMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(bar.x + bar.width * 3 / 4, y));
+    if (drag.lost) {
+        // lParam names the window that takes the pointer, not a place.
+        SendMessageW(child, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(host->window));
+    } else {
+        SendMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(bar.x + bar.width * 3 / 4, y));
+    }
     std::vector<VstInt32> opcodes;
     for (const HostCall& call : recorder.calls()) opcodes.push_back(call.opcode);
     EXPECT_EQ(opcodes, (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterAutomate,
@@ -112,4 +97,7 @@ TEST_F(Win32WindowTest, ADragInTheWindowAutomatesBetweenBeginAndEndEdit) {
     EXPECT_EQ(effect.getParameter(1), 0.75f);
     dispatch(effEditClose);
 }
+INSTANTIATE_TEST_SUITE_P(Endings, DragTest,
+                         ::testing::Values(Ending{"released", false}, Ending{"lost", true}),
+                         [](const auto& info) { return info.param.name; });
 } // namespace

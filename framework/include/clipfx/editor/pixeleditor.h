@@ -35,6 +35,9 @@ public:
     void pointerDown(int x, int y) noexcept;
     void pointerMove(int x, int y) noexcept;
     void pointerUp(int x, int y) noexcept;
+    // The window lost the pointer while the button was held: the drag ends
+    // where the pointer was last seen.
+    void pointerLost() noexcept;
 
     // The picture as the last idle drew it; empty before the first.
     const PixelBuffer& picture() const noexcept { return canvas; }
@@ -48,8 +51,8 @@ protected:
     // Draws the whole picture; called at every idle and when the window opens.
     virtual void draw(PixelBuffer& picture) noexcept = 0;
     // The left button went down at (x, y), moved while held, came up; a
-    // window that loses the pointer while the button is held ends with
-    // onPointerUp at the last place seen.
+    // window that loses the pointer while the button is held, or closes,
+    // ends the drag with onPointerUp at the last place seen.
     virtual void onPointerDown(int /*x*/, int /*y*/) noexcept {}
     virtual void onPointerMove(int /*x*/, int /*y*/) noexcept {}
     virtual void onPointerUp(int /*x*/, int /*y*/) noexcept {}
@@ -63,6 +66,7 @@ protected:
 
 private:
     void render() noexcept;
+    void present() noexcept;
 
     AudioEffectX* owner;
     ERect rect;
