@@ -19,9 +19,10 @@ bool PixelEditor::getRect(ERect** place) noexcept {
 
 bool PixelEditor::open(void* parentWindow) noexcept {
     close();
-    if (!parentWindow) return false;
-    window =
-        SystemWindow::open(parentWindow, rect.right - rect.left, rect.bottom - rect.top, *this);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (!parentWindow || width <= 0 || height <= 0) return false;
+    window = SystemWindow::open(parentWindow, width, height, *this);
     if (!window) return false;
     systemWindow = parentWindow;
     render();

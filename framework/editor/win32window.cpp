@@ -2,6 +2,8 @@
 // host's message loop hands it the system's messages.
 #include "framework/editor/systemwindow.h"
 
+#include <new>
+
 #include <windows.h>
 
 #include <clipfx/editor/pixeleditor.h>

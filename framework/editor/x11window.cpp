@@ -1,13 +1,35 @@
 // The window layer on Linux: a child window of the host's X11 window, on a
-// connection of the editor's own, whose events the editor reads at idle.
+// connection of the editor's own, whose events the editor reads at idle. A
+// host may destroy its window before it closes the editor, which destroys
+// the editor's too: errors on the editor's connection are then no reason to
+// end the process, which is what Xlib's own handler does with them.
 #include "framework/editor/systemwindow.h"
 
 #include <cstdint>
+#include <new>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <clipfx/editor/pixeleditor.h>
+
+namespace {
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+// While one lives, X errors read from any connection are ignored. Errors of
+// a connection are read only inside calls that wait for the server, which
+// the editor's code makes only inside such a scope.
+class IgnoredErrors {
+public:
+    IgnoredErrors() noexcept : previous(XSetErrorHandler(ignoreError)) {}
+    ~IgnoredErrors() { XSetErrorHandler(previous); }
+    IgnoredErrors(const IgnoredErrors&) = delete;
+    IgnoredErrors& operator=(const IgnoredErrors&) = delete;
+
+private:
+    XErrorHandler previous;
+};
+} // namespace
 
 struct SystemWindow::State {
     Display* display;
@@ -16,10 +38,12 @@ struct SystemWindow::State {
     Visual* visual;
     int depth;
     PixelEditor& editor;
+    bool gone = false; // destroyed with the host's window
 
     ~State() {
+        const IgnoredErrors ignored;
         XFreeGC(display, gc);
-        XDestroyWindow(display, window);
+        if (!gone) XDestroyWindow(display, window);
         XCloseDisplay(display);
     }
 };
@@ -40,15 +64,11 @@ bool takesPixelsAsTheyAre(Display* display, Visual* visual, int depth) {
     return trueColour;
 }
 
-int ignoreError(Display*, XErrorEvent*) { return 0; }
-
-// The parent's attributes; false where it is no window. Xlib's handler would
-// end the process on a window that is gone, so errors are ignored meanwhile.
+// The parent's attributes; false where it is no window.
 bool attributesOf(Display* display, Window window, XWindowAttributes& attributes) {
-    XErrorHandler previous = XSetErrorHandler(ignoreError);
+    const IgnoredErrors ignored;
     const Status status = XGetWindowAttributes(display, window, &attributes);
     XSync(display, False);
-    XSetErrorHandler(previous);
     return status != 0;
 }
 } // namespace
@@ -68,7 +88,8 @@ std::unique_ptr<SystemWindow> SystemWindow::open(void* parent, int width, int he
         XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), 0, 0, 0);
     XSelectInput(display, window,
-                 ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask);
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
+                     StructureNotifyMask);
     XMapWindow(display, window);
     const GC gc = XCreateGC(display, window, 0, nullptr);
     XFlush(display);
@@ -92,13 +113,14 @@ void* SystemWindow::handle() const noexcept {
 }
 
 void SystemWindow::resize(int width, int height) noexcept {
+    if (state->gone) return;
     XResizeWindow(state->display, state->window, static_cast<unsigned>(width),
                   static_cast<unsigned>(height));
     XFlush(state->display);
 }
 
 void SystemWindow::show(const PixelBuffer& picture) noexcept {
-    if (picture.width() == 0 || picture.height() == 0) return;
+    if (state->gone || picture.width() == 0 || picture.height() == 0) return;
     // The image only lends the picture's pixels; it is taken apart without them.
     XImage* image = XCreateImage(
         state->display, state->visual, static_cast<unsigned>(state->depth), ZPixmap, 0,
@@ -115,6 +137,7 @@ void SystemWindow::show(const PixelBuffer& picture) noexcept {
 }
 
 void SystemWindow::handleEvents() noexcept {
+    const IgnoredErrors ignored;
     while (XPending(state->display) > 0) {
         XEvent event;
         XNextEvent(state->display, &event);
@@ -131,6 +154,10 @@ void SystemWindow::handleEvents() noexcept {
         case ButtonRelease:
             if (event.xbutton.button == Button1)
                 state->editor.pointerUp(event.xbutton.x, event.xbutton.y);
+            break;
+        case DestroyNotify:
+            state->gone = true;
+            state->editor.pointerLost();
             break;
         default: break;
         }

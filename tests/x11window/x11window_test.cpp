@@ -90,7 +90,7 @@ protected:
     }
     void TearDown() override {
         if (!display) return;
-        XDestroyWindow(display, parent);
+        if (parent) XDestroyWindow(display, parent);
         XCloseDisplay(display);
     }
     VstIntPtr dispatch(VstInt32 opcode, void* ptr = nullptr) {
@@ -187,6 +187,22 @@ TEST_F(X11WindowTest, TakesTheSizeTheHostAgreesTo) {
         &attributes));
     EXPECT_EQ(attributes.width, ParameterEditor::widthAt(2));
     EXPECT_EQ(attributes.height, ParameterEditor::heightAt(2, 2));
+    dispatch(effEditClose);
+}
+
+TEST_F(X11WindowTest, OutlivesTheHostsWindowDestroyedBeforeClose) {
+    ASSERT_EQ(dispatch(effEditOpen, parentHandle()), 1);
+    ParameterEditor& editor = effect.parameterEditor();
+    const ParameterEditor::Area bar = editor.bar(0);
+    editor.pointerDown(bar.x + 1, bar.y + 1);
+    XDestroyWindow(display, parent);
+    parent = 0;
+    XSync(display, False);
+    AEffect* record = effect.getAeffect();
+    record->setParameter(record, 0, 0.9f);
+    dispatch(effEditIdle);
+    dispatch(effEditIdle);
+    EXPECT_EQ(recorder.calls().back().opcode, audioMasterEndEdit);
     dispatch(effEditClose);
 }
 
