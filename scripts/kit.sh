@@ -8,8 +8,9 @@
 # folder with the installed fxhost; the Windows DLL goes through the DLL check,
 # its build registers the fxhost checks, and the installed fxhost checks it
 # strictly under wine. The delay example, which has an editor, is also built
-# against the linux-i386 and windows-x64 kits, and its Windows DLLs open their
-# editors under wine on a display of their own. Then installs the clip effect
+# against the linux-i386 and windows-x64 kits, and a host opens its editor on
+# each target: on Linux with an Xvfb of its own, the Windows DLLs under wine
+# on a display of their own. Then installs the clip effect
 # for a user (staged, never into the real ~/.vst) and makes the release
 # archive of each Windows build. Prints PASS, FAIL or SKIP per check; exits
 # non-zero when one failed. Takes the build folders of the presets, built
@@ -195,14 +196,22 @@ cross_example() {
         --toolchain "$prefix/share/clipfx/cmake/$preset.cmake" -DCLIPFX_FXHOST="$fxhost"
 }
 
-# A host opens the editor of a Windows DLL under wine (ARCH win32 or win64),
-# on a display of its own: OPEN_EDITOR ARCH BUILD DLL
+# A host (tests/openeditor) opens the editor of a plug-in library: a Linux
+# one with an Xvfb of its own, a Windows DLL under wine (ARCH win32 or win64)
+# on a display of its own: OPEN_EDITOR linux|ARCH BUILD LIBRARY
 open_editor() {
-    bash tests/win32window/winedisplay.sh "$1" "$2" "$2/tests/openeditor.exe" "Z:$3"
+    case $1 in
+    linux) bash scripts/linux-i386.sh "$2" "$2/tests/openeditor" "$3" ;;
+    *) bash tests/win32window/winedisplay.sh "$1" "$2" "$2/tests/openeditor.exe" "Z:$3" ;;
+    esac
 }
 
+check "delay editor opens linux-x86_64" "$native_build/tests/openeditor" \
+    "$scratch/delay-linux/delay.so"
 if [[ -n $linux_i386_build ]]; then
     check "delay linux-i386" cross_example linux-i386 "$linux_i386_build"
+    check "delay editor opens linux-i386" open_editor linux "$linux_i386_build" \
+        "$scratch/delay-linux-i386/delay.so"
 fi
 if [[ -n $windows_x64_build ]]; then
     check "delay windows-x64" cross_example windows-x64 "$windows_x64_build"

@@ -40,7 +40,7 @@ HostWindow* Win32WindowTest::host = nullptr;
 
 TEST_F(Win32WindowTest, OpensAChildOfTheHostsWindowThatPaintsAndGoesAtClose) {
     ASSERT_EQ(dispatch(effEditOpen, host->window), 1);
-    handleMessages();
+    host->handleMessages();
     dispatch(effEditIdle);
     HWND child = FindWindowExW(host->window, nullptr, nullptr, nullptr);
     ASSERT_NE(child, nullptr);
