@@ -1,10 +1,12 @@
 // A window as a host makes one for an editor, on a desktop of the process's
 // own, whose windows go to the display this process was given whatever
 // display the wine prefix's default desktop was started on; and what a host
-// sees of the windows inside it.
+// sees of the windows inside it. The desktop is named for the process, so
+// that a run killed while it held its desktop holds up no other.
 #pragma once
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -13,8 +15,8 @@ class HostWindow {
 public:
     // made() is false where no window can be made (wine given no display).
     HostWindow(int width, int height) {
-        if (HDESK desktop =
-                CreateDesktopW(L"ClipfxEditorHost", nullptr, nullptr, 0, GENERIC_ALL, nullptr))
+        const std::wstring name = L"ClipfxEditorHost" + std::to_wstring(GetCurrentProcessId());
+        if (HDESK desktop = CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr))
             SetThreadDesktop(desktop);
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = DefWindowProcW;

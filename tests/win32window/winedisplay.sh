@@ -18,7 +18,9 @@ if [[ $arch == win32 ]] && ! "$scripts/runs-i386.sh" "$build"; then
 fi
 
 folder=$(mktemp -d)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$folder/display" >/dev/null 2>&1 &
+# It also ends when its last client goes, should this script be killed.
+Xvfb -displayfd 3 -nolisten tcp -terminate -screen 0 640x480x24 3>"$folder/display" \
+    >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$folder"' EXIT
 # The server writes its display number once it takes connections.

@@ -1,5 +1,7 @@
 // An X server of the process's own (Xvfb) on a display number it chooses
-// itself, made DISPLAY while it runs.
+// itself, made DISPLAY while it runs. It holds a connection to the server,
+// which ends when its last client goes: a process that dies leaves no
+// server behind.
 #pragma once
 
 #include <csignal>
@@ -10,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 class VirtualDisplay {
@@ -19,8 +23,8 @@ public:
         int pipe[2];
         if (::pipe(pipe) != 0) return;
         const std::string fd = std::to_string(pipe[1]);
-        const char* arguments[] = {"Xvfb",    "-displayfd", fd.c_str(),   "-nolisten", "tcp",
-                                   "-screen", "0",          "640x480x24", nullptr};
+        const char* arguments[] = {"Xvfb",       "-displayfd", fd.c_str(), "-nolisten",  "tcp",
+                                   "-terminate", "-screen",    "0",        "640x480x24", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipe[0]);
@@ -39,8 +43,10 @@ public:
         if (number.empty()) return;
         name = ":" + number;
         setenv("DISPLAY", name.c_str(), 1);
+        holder = XOpenDisplay(name.c_str());
     }
     ~VirtualDisplay() {
+        if (holder) XCloseDisplay(holder);
         if (!server) return;
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
@@ -53,4 +59,5 @@ public:
 private:
     pid_t server = 0;
     std::string name;
+    Display* holder = nullptr;
 };
