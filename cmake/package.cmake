@@ -1,11 +1,11 @@
 # The framework installed for plug-ins built outside this repository:
 # `cmake --install BUILD --prefix DIR` puts into DIR the public headers, the
-# framework library, the plug-in glue, the CMake package ClipfxFramework with
-# clipfx_add_plugin and clipfx_add_plugin_checks, the toolchain files and,
-# from a native build, fxhost.
+# framework library, the editor's window layer, the plug-in glue, the CMake
+# package ClipfxFramework with clipfx_add_plugin and clipfx_add_plugin_checks,
+# the toolchain files and, from a native build, fxhost.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS framework plugin EXPORT ClipfxFrameworkTargets
+install(TARGETS framework editor plugin EXPORT ClipfxFrameworkTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -7,16 +7,20 @@
 # NaN fails them), it is checked strictly, rendered and installed into a named
 # folder with the installed fxhost; the Windows DLL goes through the DLL check,
 # its build registers the fxhost checks, and the installed fxhost checks it
-# strictly under wine. Then installs the clip effect for a user (staged, never
-# into the real ~/.vst) and makes the release archive of each Windows build.
-# Prints PASS or FAIL per check; exits non-zero when one failed. Takes the
-# build folders of the presets, built (the kit stage's CTest test passes
-# those its preset names):
-#   kit.sh LINUX_X86_64_BUILD WINDOWS_X86_BUILD [WINDOWS_X64_BUILD]
+# strictly under wine. The delay example, which has an editor, is also built
+# against the linux-i386 and windows-x64 kits, and a host opens its editor on
+# each target: on Linux with an Xvfb of its own, the Windows DLLs under wine
+# on a display of their own. Then installs the clip effect
+# for a user (staged, never into the real ~/.vst) and makes the release
+# archive of each Windows build. Prints PASS, FAIL or SKIP per check; exits
+# non-zero when one failed. Takes the build folders of the presets, built
+# (the kit stage's CTest test passes those its preset names):
+#   kit.sh LINUX_X86_64_BUILD WINDOWS_X86_BUILD [WINDOWS_X64_BUILD [LINUX_I386_BUILD]]
 set -euo pipefail
 native_build=$(realpath "$1")
 windows_x86_build=$(realpath "$2")
 windows_x64_build=${3:+$(realpath "$3")}
+linux_i386_build=${4:+$(realpath "$4")}
 cd "$(dirname "$0")/.."
 
 repo=$PWD
@@ -51,15 +55,16 @@ check() {
 install_framework() {
     local preset=$1
     DESTDIR=$scratch/root cmake --install "$2" --prefix "/$preset"
-    [[ -z $(find "$scratch/root" -mindepth 1 -maxdepth 1 ! -name linux-x86_64 ! -name windows-x86) ]]
+    [[ -z $(find "$scratch/root" -mindepth 1 -maxdepth 1 ! -name linux-x86_64 ! -name linux-i386 \
+        ! -name windows-x86 ! -name windows-x64) ]]
     if grep -rlI "$repo" "$scratch/root/$preset"; then return 1; fi
 }
 
 # Every installed header compiles alone, and twice in one unit: HEADERS_ALONE PREFIX COMPILER
 headers_alone() {
     local include=$1/include/clipfx header
-    for header in "$include"/*.h; do
-        echo "${header##*/}"
+    for header in "$include"/*.h "$include"/editor/*.h; do
+        echo "${header#"$include"/}"
         printf '#include "%s"\n#include "%s"\n' "$header" "$header" |
             "$2" -std=c++17 -Wall -Wextra -Werror -fsyntax-only -I"$1/include" -x c++ -
     done
@@ -182,6 +187,43 @@ check_windows_plugin() {
 example gain
 check "faulty example fails its ctest" faulty_example_ctest
 example delay
+
+# The delay example against a cross target's kit: CROSS_EXAMPLE PRESET BUILD
+cross_example() {
+    local preset=$1 prefix=$scratch/root/$1
+    install_framework "$preset" "$2"
+    build_example "$scratch/delay" "$prefix" "$scratch/delay-$preset" \
+        --toolchain "$prefix/share/clipfx/cmake/$preset.cmake" -DCLIPFX_FXHOST="$fxhost"
+}
+
+# A host (tests/openeditor) opens the editor of a plug-in library: a Linux
+# one with an Xvfb of its own, a Windows DLL under wine (ARCH win32 or win64)
+# on a display of its own: OPEN_EDITOR linux|ARCH BUILD LIBRARY
+open_editor() {
+    case $1 in
+    linux) bash scripts/linux-i386.sh "$2" "$2/tests/openeditor" "$3" ;;
+    *) bash tests/win32window/winedisplay.sh "$1" "$2" "$2/tests/openeditor.exe" "Z:$3" ;;
+    esac
+}
+
+check "delay editor opens linux-x86_64" "$native_build/tests/openeditor" \
+    "$scratch/delay-linux/delay.so"
+if [[ -n $linux_i386_build ]]; then
+    check "delay linux-i386" cross_example linux-i386 "$linux_i386_build"
+    check "delay editor opens linux-i386" open_editor linux "$linux_i386_build" \
+        "$scratch/delay-linux-i386/delay.so"
+fi
+if [[ -n $windows_x64_build ]]; then
+    check "delay windows-x64" cross_example windows-x64 "$windows_x64_build"
+    check "delay editor opens windows-x64" open_editor win64 "$windows_x64_build" \
+        "$scratch/delay-windows-x64/delay.dll"
+fi
+if bash scripts/runs-i386.sh "$windows_x86_build"; then
+    check "delay editor opens windows-x86" open_editor win32 "$windows_x86_build" \
+        "$scratch/delay-windows/delay.dll"
+else
+    echo "SKIP  delay editor opens windows-x86: 32-bit programs run only in the guest here, which has no display"
+fi
 
 check "clip effect install" install_clip_effect
 check "release windows-x86" release_archive windows-x86 "$windows_x86_build" \

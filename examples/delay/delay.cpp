@@ -7,6 +7,7 @@
 #include <clipfx/vststring.h>
 
 #include "delaytime.h"
+#include "parametereditor.h"
 
 using namespace delaystate;
 
@@ -44,6 +45,7 @@ Delay::Delay(audioMasterCallback audioMaster) noexcept
             programs[p].values[i].store(kFactoryPrograms[p].values[i], std::memory_order_relaxed);
         }
     }
+    setEditor(new (std::nothrow) ParameterEditor(this));
 }
 
 // ---- Parameters: those of the current program ----

@@ -1,6 +1,7 @@
 // A stereo delay: each channel comes back after a time, fed back into itself
 // and mixed with the dry signal. It shows an effect with several programs, its
-// state kept in chunks, a tail and processing in both precisions.
+// state kept in chunks, a tail, processing in both precisions and an editor
+// (parametereditor.h).
 #pragma once
 
 #include <atomic>
