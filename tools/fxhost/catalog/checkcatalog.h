@@ -28,5 +28,8 @@ struct CatalogCheck {
 };
 
 const std::vector<CatalogCheck>& checkCatalog();
+
+// The check that opens the plug-in's editor, the one that needs a display.
+constexpr const char* kEditorCheck = "editor";
 // The check of that name, or null.
 const CatalogCheck* findCheck(const std::string& name);

@@ -286,6 +286,11 @@ PluginProbe::PluginProbe(std::string plugin, const std::vector<std::string>& pro
 PluginProbe::PluginProbe(std::string plugin, ProbeProgram program, unsigned loadTimeoutSeconds)
     : plugin(std::move(plugin)), program(std::move(program)), loadTimeout(loadTimeoutSeconds) {}
 
+void PluginProbe::showEditorsOn(const std::string& display, const std::string& noDisplay) {
+    program.display = display;
+    program.noDisplay = noDisplay;
+}
+
 void PluginProbe::load(unsigned timeoutSeconds) const {
     const ProbeJob job(program);
     requireLoaded(job, job.run(probe::LoadRequest{pluginRef(job, plugin)}, timeoutSeconds), plugin,

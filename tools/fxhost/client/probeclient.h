@@ -149,6 +149,10 @@ public:
     PluginProbe(std::string plugin, ProbeProgram program,
                 unsigned loadTimeoutSeconds = kLoadTimeoutSeconds);
 
+    // Its editors open on that X display (as DISPLAY names it); where it is
+    // empty, there is none, for the reason given.
+    void showEditorsOn(const std::string& display, const std::string& noDisplay);
+
     Target target() const noexcept { return program.target; }
     const std::string& path() const noexcept { return plugin; }
     // Whether its runner takes long to start (the guest), so that each

@@ -237,6 +237,11 @@ void ProbeJob::launch(const std::string& request, const std::string& reply, Prob
     command.arguments.push_back(probeFile(reply));
     command.environment["FXHOST_RUNNER_LIMIT"] = runnerLimit(limit(false));
     command.output = file("runner");
+    if (program.display) {
+        command.environment["DISPLAY"] =
+            program.display->empty() ? std::nullopt : std::optional(*program.display);
+        command.environment["FXHOST_NO_DISPLAY"] = program.noDisplay;
+    }
 
     // An interrupt, termination or hang-up of fxhost ends the probe's group
     // first: claimed before the probe starts, so that none is missed.

@@ -1,0 +1,79 @@
+// The editor check on editors of our own in plain Xlib, each with one fault
+// (tests/fixtures/editorfaults.def), on the display fxhost brings: its
+// verdict, a part of its line, and for a failure the trace that makes the
+// host's window again.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tests/fxhost/fxhostrun.h"
+
+namespace {
+struct EditorCase {
+    const char* fixture;
+    const char* verdict;
+    const char* says;
+};
+
+const EditorCase kEditorCases[] = {
+    {"editor_crashOnOpen", "FAIL", "crashed: Aborted"},
+    {"editor_hangInIdle", "FAIL", "effEditIdle"},
+    {"editor_noWindow", "WARN", "makes no window inside the host's"},
+    {"editor_leavesWindow", "WARN", "leaves its window after effEditClose"},
+    {"editor_lateSize", "PASS", "resized 6 times as the plug-in asked; it paints"},
+    {"editor_topLevel", "WARN", "shows a top-level window of its own"},
+};
+
+std::string rowName(const ::testing::TestParamInfo<EditorCase>& info) { return info.param.fixture; }
+
+std::set<std::string> builtNames() {
+    std::set<std::string> names;
+    const std::string list = EDITOR_FAULTS_BUILT;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        names.insert("editor_" + list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return names;
+}
+
+class EditorCheck : public ::testing::TestWithParam<EditorCase> {};
+
+TEST_P(EditorCheck, GivesItsVerdict) {
+    const EditorCase& c = GetParam();
+    const ScratchFolder folder;
+    const FxhostRun run = runFxhost({"check", fixturePlugin(c.fixture), "--only", "editor",
+                                     "--timeout", "5", "--repro", folder.file("repro")});
+    const std::string line = std::string(c.verdict) + "  editor";
+    EXPECT_NE(run.out.find(line), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    if (std::string(c.verdict) != "FAIL") return;
+    const std::string trace = fileContents(folder.file("repro/editor.trace"));
+    EXPECT_NE(trace.find("\nwindow 0 0 320 200\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" 14 0 0 00000000 window 0\n"), std::string::npos) << trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorTest, EditorCheck, ::testing::ValuesIn(kEditorCases), rowName);
+
+TEST(EditorTest, EveryEditorFixtureHasARow) {
+    std::set<std::string> rows;
+    for (const EditorCase& c : kEditorCases) rows.insert(c.fixture);
+    EXPECT_EQ(rows, builtNames()) << "kEditorCases against tests/CMakeLists.txt";
+}
+
+TEST(EditorTest, CrashOnOpenMakesAProgramWithTheWindow) {
+    const ScratchFolder folder;
+    runFxhost({"check", fixturePlugin("editor_crashOnOpen"), "--only", "editor", "--timeout", "5",
+               "--repro", folder.file("repro")});
+    const std::string program = fileContents(folder.file("repro/editor.c"));
+    EXPECT_NE(program.find("cc THIS.c -ldl -lX11"), std::string::npos) << program;
+    EXPECT_NE(program.find("windows[0] = window(320, 200);"), std::string::npos) << program;
+}
+
+TEST(EditorTest, NoEditorIsNotOpened) {
+    const FxhostRun run = runFxhost({"check", fixturePlugin("fault_stepped"), "--only", "editor"});
+    EXPECT_NE(run.out.find("PASS  editor            no editor announced"), std::string::npos)
+        << run.out;
+}
+} // namespace
