@@ -71,6 +71,20 @@ TEST(EditorTest, CrashOnOpenMakesAProgramWithTheWindow) {
     EXPECT_NE(program.find("windows[0] = window(320, 200);"), std::string::npos) << program;
 }
 
+// A scan opens editors of several libraries at once on one display: the
+// top-level window one of them shows is not another's.
+TEST(EditorTest, EditorsSideBySideAreJudgedApart) {
+    const ScratchFolder folder;
+    const FxhostRun run =
+        runFxhost({"scan", fixturePlugin("editor_lateSize"), fixturePlugin("editor_topLevel"),
+                   "--only", "editor", "-j", "2", "--cache", folder.file("scan.json")});
+    const std::size_t row =
+        run.out.find(fixturePlugin("editor_lateSize") + " ", run.out.find("library"));
+    ASSERT_NE(row, std::string::npos) << run.out << run.err;
+    const std::string line = run.out.substr(row, run.out.find('\n', row) - row);
+    EXPECT_NE(line.find(" PASS "), std::string::npos) << run.out;
+}
+
 TEST(EditorTest, NoEditorIsNotOpened) {
     const FxhostRun run = runFxhost({"check", fixturePlugin("fault_stepped"), "--only", "editor"});
     EXPECT_NE(run.out.find("PASS  editor            no editor announced"), std::string::npos)

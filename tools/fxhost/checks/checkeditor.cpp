@@ -33,9 +33,16 @@
 namespace {
 // The interface thread's idle interval: about 33 calls a second.
 constexpr auto kEditorIdle = std::chrono::milliseconds(30);
-// Idle calls while an editor is looked at, and on the later openings.
-constexpr int kEditorLookIdles = 20;
-constexpr int kEditorReopenIdles = 5;
+// Idle calls of each opening: at least the fewest, then until the editor
+// has shown a painted window (looked at every few), at most the most. A
+// busy machine may take many idle calls to show the first picture.
+constexpr int kEditorFewestIdles = 5;
+constexpr int kEditorMostIdles = 20;
+constexpr int kEditorLookEvery = 5;
+// How long the windows of an editor may take to go after effEditClose:
+// the server destroys them once the plug-in's requests reach it. Once an
+// editor has left its windows, later closes are not waited for.
+constexpr auto kEditorGoneLimit = std::chrono::milliseconds(1000);
 constexpr int kEditorOpenings = 3;
 // The block the audio thread processes meanwhile.
 constexpr VstInt32 kEditorBlock = 512;
@@ -137,7 +144,7 @@ public:
         if (!after.sane()) findings.warn("effEditGetRect answers no size while the editor is open");
     }
     ~OpenEditor() {
-        if (!closed) close();
+        if (!closed) close(std::chrono::milliseconds(0));
         if (instance.observer) instance.observer->destroyedWindow(parent->handle());
     }
 
@@ -166,14 +173,22 @@ public:
                           });
     }
 
-    // Closes the editor; answers whether its windows went with it.
-    bool close() {
+    // Closes the editor; answers whether its windows went with it within
+    // that long.
+    bool close(std::chrono::milliseconds wait) {
         closed = true;
         findings.step("effEditClose");
         instance.effect.dispatch(effEditClose);
-        windows.pump(50);
-        return parent->children().empty() && newTopLevels().empty();
+        const auto until = std::chrono::steady_clock::now() + wait;
+        do {
+            windows.pump(10);
+            if (parent->children().empty() && newTopLevels().empty()) return true;
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
     }
+
+    // Whether it has shown a painted window inside the parent.
+    bool shown() const noexcept { return opening.inside && opening.painted; }
 
     const Opening& seen() const noexcept { return opening; }
 
@@ -247,10 +262,15 @@ public:
             once("paints nothing: its picture is all one colour, " + when);
         }
         if (!closedClean) once("leaves its window after effEditClose, " + when);
+        left = left || !closedClean;
         resized += opening.resized;
         painted = painted || opening.painted;
     }
     int resizes() const noexcept { return resized; }
+    // How long the next close waits for the editor's windows to go.
+    std::chrono::milliseconds goneWait() const noexcept {
+        return left ? std::chrono::milliseconds(0) : kEditorGoneLimit;
+    }
     bool paints() const noexcept { return painted; }
 
 private:
@@ -263,29 +283,41 @@ private:
     std::set<std::string> told;
     int resized = 0;
     bool painted = false;
+    bool left = false;
 };
 
-// Idles the editor until it has shown a painted window, looking after
-// every few idle calls, or until most idle calls were made.
-void idleUntilShown(OpenEditor& editor, int most) {
-    for (int k = 1; k <= most; ++k) {
-        editor.idle();
+// Idles the editors at the host's rate until each has shown a painted
+// window, as an opening's idle calls go (kEditorFewestIdles to
+// kEditorMostIdles); before each round of idle calls, between does what
+// the host does meanwhile.
+template <typename Between>
+void idleUntilShown(const std::vector<OpenEditor*>& editors, Between&& between) {
+    for (int k = 1; k <= kEditorMostIdles; ++k) {
+        between(k);
+        for (OpenEditor* editor : editors) editor->idle();
         std::this_thread::sleep_for(kEditorIdle);
-        if (k % kEditorReopenIdles != 0) continue;
-        editor.look();
-        if (editor.seen().inside && editor.seen().painted) return;
+        if (k < kEditorFewestIdles || k % kEditorLookEvery != 0) continue;
+        bool all = true;
+        for (OpenEditor* editor : editors) {
+            editor->look();
+            all = all && editor->shown();
+        }
+        if (all) return;
     }
 }
 } // namespace
 
 std::string checkEditor(const PluginLibrary& library, Findings& findings) {
+    // Connected before the first instance: a plug-in may open its own
+    // connection to the display as it is created, and Xlib is ready for
+    // threads only where that comes after the host's (XInitThreads).
+    std::string why;
+    const std::unique_ptr<HostWindows> windows = HostWindows::connect(why);
     {
         HostRecorder recorder;
         const HostedEffect probe(library.entry(), recorder);
         if (!(probe.record()->flags & effFlagsHasEditor)) return "no editor announced";
     }
-    std::string why;
-    const std::unique_ptr<HostWindows> windows = HostWindows::connect(why);
     if (!windows) return "not checked: " + why;
     Judgement judgement(findings);
 
@@ -293,8 +325,8 @@ std::string checkEditor(const PluginLibrary& library, Findings& findings) {
         EditedInstance suspended(library);
         suspended.effect.dispatch(effOpen);
         OpenEditor editor(*windows, suspended, "suspended", findings);
-        idleUntilShown(editor, kEditorLookIdles);
-        const bool clean = editor.close();
+        idleUntilShown({&editor}, [](int) {});
+        const bool clean = editor.close(judgement.goneWait());
         judgement.judge(editor.seen(), clean, "opened before any sample rate, switched off");
     }
 
@@ -311,19 +343,14 @@ std::string checkEditor(const PluginLibrary& library, Findings& findings) {
         const VstInt32 parameters = running.effect.record()->numParams;
         for (int opening = 0; opening < kEditorOpenings; ++opening) {
             OpenEditor editor(*windows, running, "running", findings);
-            const int idles = opening == 0 ? kEditorLookIdles : kEditorReopenIdles;
-            for (int k = 0; k < idles; ++k) {
-                if (parameters > 1) {
-                    const auto index = static_cast<VstInt32>(1 + random() % (parameters - 1));
-                    findings.step("setParameter " + std::to_string(index) + " while open");
-                    running.effect.setParameter(index, automationValue(k, index));
-                    ++hostWrites;
-                }
-                editor.idle();
-                std::this_thread::sleep_for(kEditorIdle);
-            }
-            editor.look();
-            const bool clean = editor.close();
+            idleUntilShown({&editor}, [&](int k) {
+                if (parameters <= 1) return;
+                const auto index = static_cast<VstInt32>(1 + random() % (parameters - 1));
+                findings.step("setParameter " + std::to_string(index) + " while open");
+                running.effect.setParameter(index, automationValue(k, index));
+                ++hostWrites;
+            });
+            const bool clean = editor.close(judgement.goneWait());
             judgement.judge(editor.seen(), clean,
                             "opened " + std::to_string(opening + 1) + " times while running");
         }
@@ -334,15 +361,9 @@ std::string checkEditor(const PluginLibrary& library, Findings& findings) {
         second.effect.open(kCheckSampleRate, kEditorBlock);
         OpenEditor first(*windows, running, "first of two", findings);
         OpenEditor other(*windows, second, "second of two", findings);
-        for (int k = 0; k < kEditorReopenIdles * 2; ++k) {
-            first.idle();
-            other.idle();
-            std::this_thread::sleep_for(kEditorIdle);
-        }
-        first.look();
-        other.look();
-        const bool firstClean = first.close();
-        const bool otherClean = other.close();
+        idleUntilShown({&first, &other}, [](int) {});
+        const bool firstClean = first.close(judgement.goneWait());
+        const bool otherClean = other.close(judgement.goneWait());
         judgement.judge(first.seen(), firstClean, "with a second instance's editor open");
         judgement.judge(other.seen(), otherClean, "as the second of two open at once");
     }

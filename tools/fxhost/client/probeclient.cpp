@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/client/loadfailure.h"
 #include "fxhost/client/pluginaddress.h"
 #include "fxhost/client/probejob.h"
@@ -389,13 +390,14 @@ void PluginProbe::checks(const std::vector<std::string>& names, const CheckSetti
     if (!program.slowStart || names.empty()) {
         load(timeoutSeconds);
         for (std::size_t k = 0; k < names.size(); ++k) {
-            CheckResult result = check(names[k], settings, timeoutSeconds, kept);
+            const unsigned limit = checkTimeLimit(names[k], timeoutSeconds);
+            CheckResult result = check(names[k], settings, limit, kept);
             const std::string trace = result.trace;
             int needed = -1;
             result = judgedByReplay(std::move(result), [&](int run) -> std::optional<ReplayResult> {
                 if (needed < 0) needed = trace::replaysNeeded(trace::readTrace(trace));
                 if (run >= needed) return std::nullopt;
-                return replay(trace, timeoutSeconds);
+                return replay(trace, limit);
             });
             if (!report(k, result)) return;
         }
@@ -407,7 +409,8 @@ void PluginProbe::checks(const std::vector<std::string>& names, const CheckSetti
     std::vector<BatchRequest> requests;
     for (const std::string& name : names) {
         requests.push_back({checkRequest(job, plugin, name, settings),
-                            replayRequest(job, plugin, job.probeFile(traceName(name)))});
+                            replayRequest(job, plugin, job.probeFile(traceName(name))),
+                            checkTimeLimit(name, timeoutSeconds)});
     }
     std::get<probe::CheckRequest>(requests.front().command).loadFirst = true;
     const std::vector<BatchOutcome> outcomes = job.runEach(requests, timeoutSeconds);
@@ -416,15 +419,13 @@ void PluginProbe::checks(const std::vector<std::string>& names, const CheckSetti
     }
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::vector<ProbeOutcome>& replays = outcomes[k].replays;
-        const CheckResult result =
-            judgedByReplay(withTrace(checkResult(job, outcomes[k].outcome, plugin, timeoutSeconds),
-                                     job, names[k], kept),
-                           [&](int run) -> std::optional<ReplayResult> {
-                               if (static_cast<std::size_t>(run) >= replays.size())
-                                   return std::nullopt;
-                               return replayResult(job, replays[static_cast<std::size_t>(run)],
-                                                   plugin, timeoutSeconds);
-                           });
+        const unsigned limit = checkTimeLimit(names[k], timeoutSeconds);
+        const CheckResult result = judgedByReplay(
+            withTrace(checkResult(job, outcomes[k].outcome, plugin, limit), job, names[k], kept),
+            [&](int run) -> std::optional<ReplayResult> {
+                if (static_cast<std::size_t>(run) >= replays.size()) return std::nullopt;
+                return replayResult(job, replays[static_cast<std::size_t>(run)], plugin, limit);
+            });
         if (!report(k, result)) return;
     }
 }

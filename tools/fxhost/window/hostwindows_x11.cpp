@@ -2,11 +2,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -37,6 +39,11 @@ struct Xlib {
     decltype(&XSync) sync;
     decltype(&XPending) pending;
     decltype(&XNextEvent) nextEvent;
+    // From libXRes, where it loads: which process made a window. Null
+    // where it does not.
+    decltype(&XResQueryClientIds) queryClientIds;
+    decltype(&XResGetClientPid) clientPid;
+    decltype(&XResClientIdsDestroy) destroyClientIds;
 };
 
 template <typename Function> bool bind(void* library, Function& function, const char* name) {
@@ -77,6 +84,26 @@ private:
     Display* display;
     XErrorHandler before;
 };
+
+// Whether this process made the window, through any of its connections
+// (the host's or the plug-in's): the display may be shared with other
+// programs, such as the probes a scan runs beside this one, whose windows
+// are not this editor's. Where the server cannot tell (no X-Resource
+// extension, or libXRes missing), every window counts as this process's.
+bool madeHere(const Xlib& x, Display* display, Window window) {
+    if (!x.queryClientIds) return true;
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = nullptr;
+    if (x.queryClientIds(display, 1, &spec, &count, &ids) != Success) return true;
+    bool here = count == 0;
+    for (long k = 0; k < count; ++k) {
+        const pid_t pid = x.clientPid(&ids[k]);
+        here = here || pid == -1 || pid == getpid();
+    }
+    if (ids) x.destroyClientIds(count, ids);
+    return here;
+}
 
 class X11Parent : public ParentWindow {
 public:
@@ -210,7 +237,7 @@ public:
             XWindowAttributes attributes{};
             if (ours.count(list[k])) continue;
             if (x.getWindowAttributes(display, list[k], &attributes) &&
-                attributes.map_state == IsViewable) {
+                attributes.map_state == IsViewable && framesOneMadeHere(list[k])) {
                 shown.insert(list[k]);
             }
         }
@@ -219,6 +246,21 @@ public:
     }
 
 private:
+    // Whether this process made the top-level window, or the window inside
+    // it where a window manager frames one of this process's.
+    bool framesOneMadeHere(Window top) {
+        if (madeHere(x, display, top)) return true;
+        Window root = 0;
+        Window parent = 0;
+        Window* list = nullptr;
+        unsigned count = 0;
+        if (!x.queryTree(display, top, &root, &parent, &list, &count)) return false;
+        bool found = false;
+        for (unsigned k = 0; k < count && !found; ++k) found = madeHere(x, display, list[k]);
+        if (list) x.free(list);
+        return found;
+    }
+
     // The top-level windows that hold the host's own (their window
     // manager's frames), of those that still stand.
     std::set<Window> hostTopLevels() {
@@ -264,7 +306,14 @@ const Xlib* loadXlib() {
         bind(loaded, x.getImage, "XGetImage") && bind(loaded, x.free, "XFree") &&
         bind(loaded, x.sync, "XSync") && bind(loaded, x.pending, "XPending") &&
         bind(loaded, x.nextEvent, "XNextEvent");
-    return bound ? &x : nullptr;
+    if (!bound) return nullptr;
+    static void* resources = dlopen("libXRes.so.1", RTLD_NOW | RTLD_GLOBAL);
+    if (resources && !(bind(resources, x.queryClientIds, "XResQueryClientIds") &&
+                       bind(resources, x.clientPid, "XResGetClientPid") &&
+                       bind(resources, x.destroyClientIds, "XResClientIdsDestroy"))) {
+        x.queryClientIds = nullptr;
+    }
+    return &x;
 }
 } // namespace
 
