@@ -6,8 +6,10 @@
 // parent, effEditClose, then the instance closed. It is opened on an
 // instance that is only open (no sample rate, switched off, as a host shows
 // a suspended track), three times on one that runs while the audio thread
-// processes blocks with automation and the interface thread sets
-// parameters, and on two instances at once. An editor must put a window
+// processes blocks and the interface thread sets parameters, and on two
+// instances at once. Parameters are written from the interface thread
+// alone: writes from two threads at once are the threads check's, and a
+// race between them is not the editor's. An editor must put a window
 // inside the parent, paint it, and take its windows away on close; one that
 // shows a top-level window of its own instead, paints nothing, makes no
 // window or leaves one behind is a warning. A crash, a hang or an X error
@@ -35,9 +37,10 @@ namespace {
 constexpr auto kEditorIdle = std::chrono::milliseconds(30);
 // Idle calls of each opening: at least the fewest, then until the editor
 // has shown a painted window (looked at every few), at most the most. A
-// busy machine may take many idle calls to show the first picture.
+// busy machine may take many idle calls to show a picture. Once an opening
+// showed none, the later ones make the fewest.
 constexpr int kEditorFewestIdles = 5;
-constexpr int kEditorMostIdles = 20;
+constexpr int kEditorMostIdles = 40;
 constexpr int kEditorLookEvery = 5;
 // How long the windows of an editor may take to go after effEditClose:
 // the server destroys them once the plug-in's requests reach it. Once an
@@ -209,9 +212,8 @@ private:
     bool closed = false;
 };
 
-// Processes blocks of full-scale noise on an audio thread of its own,
-// automating parameter 0 once per block, until it goes. What the blocks
-// hold is the processing check's to judge.
+// Processes blocks of full-scale noise on an audio thread of its own until
+// it goes. What the blocks hold is the processing check's to judge.
 class AudioThread {
 public:
     explicit AudioThread(const HostedEffect& effect)
@@ -232,8 +234,7 @@ public:
                   channel.resize(kEditorBlock);
                   outputs.push_back(channel.data());
               }
-              for (int b = 0; !stop.load(); ++b) {
-                  if (record.numParams > 0) effect.setParameter(0, automationValue(b, 0));
+              while (!stop.load()) {
                   effect.processReplacing(inputs.data(), outputs.data(), kEditorBlock);
                   std::this_thread::sleep_for(kEditorBlockPause);
               }
@@ -263,10 +264,14 @@ public:
         }
         if (!closedClean) once("leaves its window after effEditClose, " + when);
         left = left || !closedClean;
+        unshown = unshown || !opening.inside || !opening.painted;
         resized += opening.resized;
         painted = painted || opening.painted;
     }
     int resizes() const noexcept { return resized; }
+    // How many idle calls the next opening may make before it is looked at
+    // for the last time.
+    int mostIdles() const noexcept { return unshown ? kEditorFewestIdles : kEditorMostIdles; }
     // How long the next close waits for the editor's windows to go.
     std::chrono::milliseconds goneWait() const noexcept {
         return left ? std::chrono::milliseconds(0) : kEditorGoneLimit;
@@ -284,19 +289,20 @@ private:
     int resized = 0;
     bool painted = false;
     bool left = false;
+    bool unshown = false;
 };
 
 // Idles the editors at the host's rate until each has shown a painted
-// window, as an opening's idle calls go (kEditorFewestIdles to
-// kEditorMostIdles); before each round of idle calls, between does what
-// the host does meanwhile.
+// window, as an opening's idle calls go (kEditorFewestIdles to most);
+// before each round of idle calls, between does what the host does
+// meanwhile.
 template <typename Between>
-void idleUntilShown(const std::vector<OpenEditor*>& editors, Between&& between) {
-    for (int k = 1; k <= kEditorMostIdles; ++k) {
+void idleUntilShown(const std::vector<OpenEditor*>& editors, int most, Between&& between) {
+    for (int k = 1; k <= most; ++k) {
         between(k);
         for (OpenEditor* editor : editors) editor->idle();
         std::this_thread::sleep_for(kEditorIdle);
-        if (k < kEditorFewestIdles || k % kEditorLookEvery != 0) continue;
+        if (k < kEditorFewestIdles || (k % kEditorLookEvery != 0 && k != most)) continue;
         bool all = true;
         for (OpenEditor* editor : editors) {
             editor->look();
@@ -325,7 +331,7 @@ std::string checkEditor(const PluginLibrary& library, Findings& findings) {
         EditedInstance suspended(library);
         suspended.effect.dispatch(effOpen);
         OpenEditor editor(*windows, suspended, "suspended", findings);
-        idleUntilShown({&editor}, [](int) {});
+        idleUntilShown({&editor}, judgement.mostIdles(), [](int) {});
         const bool clean = editor.close(judgement.goneWait());
         judgement.judge(editor.seen(), clean, "opened before any sample rate, switched off");
     }
@@ -343,9 +349,9 @@ std::string checkEditor(const PluginLibrary& library, Findings& findings) {
         const VstInt32 parameters = running.effect.record()->numParams;
         for (int opening = 0; opening < kEditorOpenings; ++opening) {
             OpenEditor editor(*windows, running, "running", findings);
-            idleUntilShown({&editor}, [&](int k) {
-                if (parameters <= 1) return;
-                const auto index = static_cast<VstInt32>(1 + random() % (parameters - 1));
+            idleUntilShown({&editor}, judgement.mostIdles(), [&](int k) {
+                if (parameters <= 0) return;
+                const auto index = static_cast<VstInt32>(random() % parameters);
                 findings.step("setParameter " + std::to_string(index) + " while open");
                 running.effect.setParameter(index, automationValue(k, index));
                 ++hostWrites;
@@ -361,7 +367,7 @@ std::string checkEditor(const PluginLibrary& library, Findings& findings) {
         second.effect.open(kCheckSampleRate, kEditorBlock);
         OpenEditor first(*windows, running, "first of two", findings);
         OpenEditor other(*windows, second, "second of two", findings);
-        idleUntilShown({&first, &other}, [](int) {});
+        idleUntilShown({&first, &other}, judgement.mostIdles(), [](int) {});
         const bool firstClean = first.close(judgement.goneWait());
         const bool otherClean = other.close(judgement.goneWait());
         judgement.judge(first.seen(), firstClean, "with a second instance's editor open");
