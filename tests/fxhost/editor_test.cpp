@@ -85,6 +85,23 @@ TEST(EditorTest, EditorsSideBySideAreJudgedApart) {
     EXPECT_NE(line.find(" PASS "), std::string::npos) << run.out;
 }
 
+// Without a display the editor check cannot judge: a SKIP that says why,
+// also in the JUnit report, and no failure.
+TEST(EditorTest, NoDisplayIsASkip) {
+    const ScratchFolder folder;
+    const FxhostRun run = runFxhost({"check", fixturePlugin("editor_lateSize"), "--only", "editor",
+                                     "--display", ":999", "--junit", folder.file("check.xml")});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("SKIP  editor            the X display :999 cannot be opened"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("0 failed, 1 skipped"), std::string::npos) << run.out;
+    const std::string junit = fileContents(folder.file("check.xml"));
+    EXPECT_NE(junit.find("<skipped message=\"the X display :999 cannot be opened\""),
+              std::string::npos)
+        << junit;
+}
+
 TEST(EditorTest, NoEditorIsNotOpened) {
     const FxhostRun run = runFxhost({"check", fixturePlugin("fault_stepped"), "--only", "editor"});
     EXPECT_NE(run.out.find("PASS  editor            no editor announced"), std::string::npos)

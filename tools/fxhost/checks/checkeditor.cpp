@@ -324,7 +324,7 @@ std::string checkEditor(const PluginLibrary& library, Findings& findings) {
         const HostedEffect probe(library.entry(), recorder);
         if (!(probe.record()->flags & effFlagsHasEditor)) return "no editor announced";
     }
-    if (!windows) return "not checked: " + why;
+    if (!windows) throw CheckSkipped(why);
     Judgement judgement(findings);
 
     {

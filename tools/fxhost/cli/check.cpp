@@ -162,8 +162,10 @@ bool check(const std::string& plugin, const CheckOptions& options) {
         report.identity = identityOf(probe, options.timeoutSeconds, recordUsable);
     }
     const int failed = countLevel(report, Level::fail);
-    std::printf("%zu checks: %d passed, %d warned, %d failed\n", report.cases.size(),
-                countLevel(report, Level::pass), countLevel(report, Level::warn), failed);
+    const int skipped = countLevel(report, Level::skip);
+    std::printf("%zu checks: %d passed, %d warned, %d failed%s\n", report.cases.size(),
+                countLevel(report, Level::pass), countLevel(report, Level::warn), failed,
+                skipped ? (", " + std::to_string(skipped) + " skipped").c_str() : "");
     std::fflush(stdout);
     reportFiles.write(report);
     return failed == 0;

@@ -136,6 +136,7 @@ CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const 
         if (!result) continue;
         const Level level = result->verdict == probe::Verdict::pass   ? Level::pass
                             : result->verdict == probe::Verdict::warn ? Level::warn
+                            : result->verdict == probe::Verdict::skip ? Level::skip
                                                                       : Level::fail;
         return {level, replaced(result->detail, seen, plugin), outcome.output, seconds,
                 {},    level == Level::fail && result->left};
