@@ -289,6 +289,14 @@ PluginProbe::PluginProbe(std::string plugin, ProbeProgram program, unsigned load
     : plugin(std::move(plugin)), program(std::move(program)), loadTimeout(loadTimeoutSeconds) {}
 
 void PluginProbe::showEditorsOn(const std::string& display, const std::string& noDisplay) {
+    // The guest runs its probes on a machine of its own, which reaches no
+    // X server of this one.
+    if (program.slowStart) {
+        program.display = "";
+        program.noDisplay = "32-bit Windows editors are not opened where 32-bit programs are "
+                            "emulated: the guest that runs them has no X display";
+        return;
+    }
     program.display = display;
     program.noDisplay = noDisplay;
 }

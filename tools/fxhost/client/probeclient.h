@@ -150,7 +150,8 @@ public:
                 unsigned loadTimeoutSeconds = kLoadTimeoutSeconds);
 
     // Its editors open on that X display (as DISPLAY names it); where it is
-    // empty, there is none, for the reason given.
+    // empty, there is none, for the reason given. In the guest there is
+    // none: it says so.
     void showEditorsOn(const std::string& display, const std::string& noDisplay);
 
     Target target() const noexcept { return program.target; }
