@@ -4,6 +4,7 @@
 // host's window again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -100,6 +101,33 @@ TEST(EditorTest, NoDisplayIsASkip) {
     EXPECT_NE(junit.find("<skipped message=\"the X display :999 cannot be opened\""),
               std::string::npos)
         << junit;
+}
+
+// fxhost editor writes the editor's picture as PNG, of the editor's size
+// once it has asked for it; a plug-in without an editor gets no file.
+TEST(EditorTest, ScreenshotIsAPngOfTheEditor) {
+    const ScratchFolder folder;
+    const FxhostRun run =
+        runFxhost({"editor", fixturePlugin("editor_lateSize"), "--screenshot",
+                   folder.file("editor.png"), "--param", "0=0.25", "--idle", "0.3"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::string png = fileContents(folder.file("editor.png"));
+    ASSERT_GE(png.size(), 24u) << run.out << run.err;
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const auto word = [&png](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(word(16), 320u);
+    EXPECT_EQ(word(20), 200u);
+
+    const FxhostRun none = runFxhost(
+        {"editor", fixturePlugin("fault_stepped"), "--screenshot", folder.file("none.png")});
+    EXPECT_EQ(none.status, 4) << none.out;
+    EXPECT_NE(none.err.find("announces no editor"), std::string::npos) << none.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("none.png")));
 }
 
 TEST(EditorTest, NoEditorIsNotOpened) {

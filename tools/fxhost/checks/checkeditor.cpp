@@ -169,7 +169,7 @@ public:
         windows.pump(0);
         opening.inside = opening.inside || !parent->children().empty();
         opening.topLevel = opening.topLevel || !newTopLevels().empty();
-        const std::vector<std::uint32_t> pixels = parent->picture();
+        const std::vector<std::uint32_t> pixels = parent->picture().pixels;
         opening.painted = opening.painted ||
                           std::any_of(pixels.begin(), pixels.end(), [&pixels](std::uint32_t pixel) {
                               return pixel != pixels[0];

@@ -371,6 +371,19 @@ std::vector<RenderAttempt> PluginProbe::renders(const std::vector<RenderRequest>
     return attempts;
 }
 
+void PluginProbe::editorPicture(const std::vector<ParameterSetting>& settings,
+                                unsigned idleMilliseconds, unsigned timeoutSeconds,
+                                const std::string& picture) const {
+    const ProbeJob job(program);
+    const probe::EditorRequest request{pluginRef(job, plugin), settings, idleMilliseconds,
+                                       job.probeFile("picture.ppm")};
+    completedOutcome(job, job.run(request, timeoutSeconds), plugin, timeoutSeconds);
+    std::error_code error;
+    std::filesystem::copy_file(job.file("picture.ppm"), picture,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) throw HostError("cannot write " + picture + ": " + error.message());
+}
+
 CheckResult PluginProbe::check(const std::string& name, const CheckSettings& settings,
                                unsigned timeoutSeconds, const std::string& traceFolder) const {
     const ProbeJob job(program);

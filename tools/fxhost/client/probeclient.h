@@ -173,6 +173,11 @@ public:
     // Each request rendered in a probe process of its own, in order; where
     // the runner is slow to start (the guest), all in one start of it.
     std::vector<RenderAttempt> renders(const std::vector<RenderRequest>& requests) const;
+    // The editor of a fresh instance given the settings, idled for that
+    // long, as a binary PPM image (P6) written to picture; throws HostError
+    // where it cannot be shown (no display, no editor, a crash or a hang).
+    void editorPicture(const std::vector<ParameterSetting>& settings, unsigned idleMilliseconds,
+                       unsigned timeoutSeconds, const std::string& picture) const;
     // Runs the check of that name with the settings.
     // Never throws for what the plug-in does: a crash or a hang fails the
     // check. The probe traces the check's calls, and the trace of a check

@@ -13,6 +13,13 @@
 
 class ParentWindow;
 
+// A window's picture: 0xRRGGBB pixels, row by row.
+struct WindowPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
 class HostWindows {
 public:
     // Connects to the display, the one DISPLAY names on X11. Answers null
@@ -43,7 +50,7 @@ public:
     virtual int height() const noexcept = 0;
     // The windows inside it (its children), by handle.
     virtual std::vector<std::uintptr_t> children() = 0;
-    // Its picture as 0xRRGGBB pixels, row by row; empty where it cannot be
-    // read (not shown).
-    virtual std::vector<std::uint32_t> picture() = 0;
+    // The picture of its inside; without pixels where it cannot be read
+    // (not shown).
+    virtual WindowPicture picture() = 0;
 };

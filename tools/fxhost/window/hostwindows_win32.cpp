@@ -78,7 +78,7 @@ public:
     }
 
     // What the screen shows of the window's inside, children included.
-    std::vector<std::uint32_t> picture() override {
+    WindowPicture picture() override {
         if (!IsWindowVisible(window)) return {};
         RECT inside{};
         GetClientRect(window, &inside);
@@ -98,7 +98,8 @@ public:
         HDC memory = CreateCompatibleDC(screen);
         void* bits = nullptr;
         HBITMAP bitmap = CreateDIBSection(memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-        std::vector<std::uint32_t> pixels;
+        WindowPicture picture{width, height, {}};
+        std::vector<std::uint32_t>& pixels = picture.pixels;
         if (bitmap && bits) {
             HGDIOBJ before = SelectObject(memory, bitmap);
             if (BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY)) {
@@ -114,7 +115,7 @@ public:
         }
         DeleteDC(memory);
         ReleaseDC(nullptr, screen);
-        return pixels;
+        return picture;
     }
 
 private:

@@ -143,7 +143,7 @@ public:
         return found;
     }
 
-    std::vector<std::uint32_t> picture() override {
+    WindowPicture picture() override {
         const OwnErrors own(x, display);
         XWindowAttributes attributes{};
         if (!x.getWindowAttributes(display, window, &attributes) ||
@@ -153,16 +153,16 @@ public:
         XImage* image = x.getImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                                    static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
         if (!image) return {};
-        std::vector<std::uint32_t> pixels;
-        pixels.reserve(static_cast<std::size_t>(attributes.width) * attributes.height);
+        WindowPicture picture{attributes.width, attributes.height, {}};
+        picture.pixels.reserve(static_cast<std::size_t>(attributes.width) * attributes.height);
         for (int row = 0; row < attributes.height; ++row) {
             for (int column = 0; column < attributes.width; ++column) {
-                pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row)) &
-                                 0xFFFFFFu);
+                picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row)) &
+                                         0xFFFFFFu);
             }
         }
         XDestroyImage(image);
-        return pixels;
+        return picture;
     }
 
 private:
