@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "fxhost/cli/pluginoptions.h"
@@ -9,10 +10,33 @@
 #include "fxhost/client/probeclient.h"
 #include "fxhost/command/editordisplay.h"
 #include "fxhost/command/outputfile.h"
+#include "fxhost/protocol/usageerror.h"
 #include "host/hosterror.h"
+
+namespace {
+// The editor in a window on the person's display, until they close it.
+void showToPerson(const EditorOptions& options, const std::vector<ParameterSetting>& settings) {
+    const char* given = std::getenv("DISPLAY");
+    const std::string display = !options.display.empty() ? options.display : given ? given : "";
+    if (display.empty()) {
+        throw UsageError("without --screenshot the editor opens in a window for a person: name "
+                         "their display with --display or DISPLAY");
+    }
+    PluginProbe probe(options.plugin, options.probeFolders);
+    probe.showEditorsOn(display, "");
+    std::printf("%s: the editor is open on %s; close its window to end\n", options.plugin.c_str(),
+                display.c_str());
+    std::fflush(stdout);
+    probe.editorPicture(settings, 0, 0, "");
+}
+} // namespace
 
 void showEditor(const EditorOptions& options) {
     const std::vector<ParameterSetting> settings = parameterSettings(options.parameters);
+    if (options.screenshot.empty()) {
+        showToPerson(options, settings);
+        return;
+    }
     OutputFile output(options.screenshot);
     const EditorDisplay display(options.display);
     if (display.name().empty()) throw HostError("no display for the editor: " + display.missing());

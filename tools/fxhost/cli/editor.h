@@ -1,6 +1,7 @@
-// fxhost editor PLUGIN --screenshot FILE.png: the plug-in's editor opened on
-// a fresh instance in a window of the host's, given parameter values first,
-// idled for a while, and its picture written as PNG.
+// fxhost editor PLUGIN [--screenshot FILE.png]: the plug-in's editor opened
+// on a fresh instance in a window of the host's, given parameter values
+// first, idled for a while, and its picture written as PNG; without a
+// file, shown to a person on their display until they close the window.
 #pragma once
 
 #include <string>
@@ -20,7 +21,8 @@ struct EditorOptions {
     std::vector<std::string> probeFolders;
 };
 
-// Writes the picture; throws HostError where the editor cannot be shown,
+// Writes the picture, or shows the editor until its window is closed;
+// throws HostError where the editor cannot be shown,
 // UsageError for a malformed setting, PluginLoadError where the plug-in
 // cannot be loaded.
 void showEditor(const EditorOptions& options);

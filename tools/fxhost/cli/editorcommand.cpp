@@ -7,12 +7,12 @@
 
 EditorCommand::EditorCommand(CLI::App& app)
     : Command(app.add_subcommand(
-          "editor", "open the plug-in's editor on a fresh instance in a window of the host's, "
-                    "idle it and write its picture as PNG")) {
+          "editor", "open the plug-in's editor on a fresh instance in a window of the host's: "
+                    "with --screenshot, idle it and write its picture as PNG; without, show it "
+                    "on the person's display until its window is closed")) {
     command->footer(kExitStatusHelp);
     command->add_option("PLUGIN", options.plugin, kPluginHelp)->required();
-    command->add_option("--screenshot", options.screenshot, "the PNG file the picture goes to")
-        ->required();
+    command->add_option("--screenshot", options.screenshot, "the PNG file the picture goes to");
     addParameterOption(command, options.parameters);
     command
         ->add_option("--idle", options.idleSeconds,

@@ -1,4 +1,5 @@
-// fxhost editor PLUGIN --screenshot FILE.png: the editor's picture.
+// fxhost editor PLUGIN [--screenshot FILE.png]: the editor's picture, or
+// the editor shown to a person.
 #pragma once
 
 #include "fxhost/cli/editor.h"

@@ -376,8 +376,9 @@ void PluginProbe::editorPicture(const std::vector<ParameterSetting>& settings,
                                 const std::string& picture) const {
     const ProbeJob job(program);
     const probe::EditorRequest request{pluginRef(job, plugin), settings, idleMilliseconds,
-                                       job.probeFile("picture.ppm")};
+                                       picture.empty() ? "" : job.probeFile("picture.ppm")};
     completedOutcome(job, job.run(request, timeoutSeconds), plugin, timeoutSeconds);
+    if (picture.empty()) return;
     std::error_code error;
     std::filesystem::copy_file(job.file("picture.ppm"), picture,
                                std::filesystem::copy_options::overwrite_existing, error);

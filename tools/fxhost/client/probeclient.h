@@ -174,8 +174,9 @@ public:
     // the runner is slow to start (the guest), all in one start of it.
     std::vector<RenderAttempt> renders(const std::vector<RenderRequest>& requests) const;
     // The editor of a fresh instance given the settings, idled for that
-    // long, as a binary PPM image (P6) written to picture; throws HostError
-    // where it cannot be shown (no display, no editor, a crash or a hang).
+    // long, as a binary PPM image (P6) written to picture; with picture
+    // empty, shown until a person closes its window. Throws HostError where
+    // it cannot be shown (no display, no editor, a crash or a hang).
     void editorPicture(const std::vector<ParameterSetting>& settings, unsigned idleMilliseconds,
                        unsigned timeoutSeconds, const std::string& picture) const;
     // Runs the check of that name with the settings.

@@ -2,7 +2,8 @@
 // given the settings and switched on, its editor opened in a parent window
 // of its size, idled at host rates (the parent resized whenever the
 // editor's rectangle changes, as it may for one that knows its size only
-// once open), then its picture written as a binary PPM image.
+// once open), then its picture written as a binary PPM image; or, with no
+// file for the picture, idled until a person closes the window.
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -82,6 +83,7 @@ void editor(const EditorRequest& request) {
     }
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(request.idleMilliseconds);
+    const bool shown = request.picture.empty();
     do {
         const Size now = editorSize(effect);
         if (now.width > 0 && (now.width != size.width || now.height != size.height)) {
@@ -91,8 +93,13 @@ void editor(const EditorRequest& request) {
         effect.dispatch(effEditIdle);
         windows->pump(0);
         std::this_thread::sleep_for(kIdleInterval);
-    } while (std::chrono::steady_clock::now() < until);
+    } while (shown ? !parent->closedByUser() : std::chrono::steady_clock::now() < until);
     windows->pump(0);
+    if (shown) {
+        effect.dispatch(effEditClose);
+        effect.setActive(false);
+        return;
+    }
     const WindowPicture picture = parent->picture();
     effect.dispatch(effEditClose);
     windows->pump(0);

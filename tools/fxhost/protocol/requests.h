@@ -98,7 +98,8 @@ struct ReplayRequest {
 
 // The editor opened in a window of the host's on a fresh instance that was
 // given the settings, idled for idleMilliseconds, and its picture written
-// to the file picture names, as a binary PPM image (P6).
+// to the file picture names, as a binary PPM image (P6); where picture is
+// empty, idled until a person closes the window instead.
 struct EditorRequest {
     PluginRef plugin;
     std::vector<ParameterSetting> settings;

@@ -53,4 +53,7 @@ public:
     // The picture of its inside; without pixels where it cannot be read
     // (not shown).
     virtual WindowPicture picture() = 0;
+    // Whether a person has closed it (its close button), as the events
+    // handled so far tell.
+    virtual bool closedByUser() = 0;
 };

@@ -57,7 +57,7 @@ public:
     }
     ~Win32Parent() override {
         made.erase(window);
-        DestroyWindow(window);
+        if (IsWindow(window)) DestroyWindow(window);
     }
 
     void* handle() const noexcept override { return window; }
@@ -70,6 +70,8 @@ public:
     }
     int width() const noexcept override { return w; }
     int height() const noexcept override { return h; }
+    // Its close button destroys it, as a plain window's does.
+    bool closedByUser() override { return !IsWindow(window); }
 
     std::vector<std::uintptr_t> children() override {
         std::vector<std::uintptr_t> found;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <map>
 #include <thread>
 #include <unistd.h>
 
@@ -39,6 +40,8 @@ struct Xlib {
     decltype(&XSync) sync;
     decltype(&XPending) pending;
     decltype(&XNextEvent) nextEvent;
+    decltype(&XInternAtom) internAtom;
+    decltype(&XSetWMProtocols) setWMProtocols;
     // From libXRes, where it loads: which process made a window. Null
     // where it does not.
     decltype(&XResQueryClientIds) queryClientIds;
@@ -108,9 +111,9 @@ bool madeHere(const Xlib& x, Display* display, Window window) {
 class X11Parent : public ParentWindow {
 public:
     X11Parent(const Xlib& x, Display* display, Window window, int width, int height,
-              std::set<Window>& made)
+              std::map<Window, bool>& made)
         : x(x), display(display), window(window), w(width), h(height), made(made) {
-        made.insert(window);
+        made[window] = false;
     }
     ~X11Parent() override {
         made.erase(window);
@@ -129,6 +132,7 @@ public:
     }
     int width() const noexcept override { return w; }
     int height() const noexcept override { return h; }
+    bool closedByUser() override { return made[window]; }
 
     std::vector<std::uintptr_t> children() override {
         const OwnErrors own(x, display);
@@ -171,13 +175,16 @@ private:
     Window window;
     int w;
     int h;
-    // The parents of the host that stand.
-    std::set<Window>& made;
+    // The parents of the host that stand, each with whether a person has
+    // closed it.
+    std::map<Window, bool>& made;
 };
 
 class X11Windows : public HostWindows {
 public:
-    X11Windows(const Xlib& x, Display* display) : x(x), display(display) {}
+    X11Windows(const Xlib& x, Display* display)
+        : x(x), display(display), protocols(x.internAtom(display, "WM_PROTOCOLS", False)),
+          deleteWindow(x.internAtom(display, "WM_DELETE_WINDOW", False)) {}
     ~X11Windows() override {
         x.closeDisplay(display);
         hostDisplay = nullptr;
@@ -189,6 +196,7 @@ public:
         const Window window = x.createSimpleWindow(display, DefaultRootWindow(display), 0, 0, w, h,
                                                    0, 0, kParentBackground);
         x.storeName(display, window, title.c_str());
+        x.setWMProtocols(display, window, &deleteWindow, 1);
         x.selectInput(display, window, StructureNotifyMask);
         x.mapWindow(display, window);
         const OwnErrors own(x, display);
@@ -216,6 +224,12 @@ public:
             while (x.pending(display) > 0) {
                 XEvent event;
                 x.nextEvent(display, &event);
+                const XClientMessageEvent& message = event.xclient;
+                if (event.type == ClientMessage && message.message_type == protocols &&
+                    static_cast<Atom>(message.data.l[0]) == deleteWindow &&
+                    hostWindows.count(message.window)) {
+                    hostWindows[message.window] = true;
+                }
             }
             if (Clock::now() >= until) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -265,8 +279,8 @@ private:
     // manager's frames), of those that still stand.
     std::set<Window> hostTopLevels() {
         std::set<Window> found;
-        for (const Window window : hostWindows) {
-            Window at = window;
+        for (const auto& made : hostWindows) {
+            Window at = made.first;
             Window root = 0;
             Window above = 0;
             Window* list = nullptr;
@@ -284,7 +298,9 @@ private:
 
     const Xlib& x;
     Display* display;
-    std::set<Window> hostWindows;
+    Atom protocols;
+    Atom deleteWindow;
+    std::map<Window, bool> hostWindows;
 };
 
 // Loads libX11 once for the process and answers its calls, or null.
@@ -305,7 +321,8 @@ const Xlib* loadXlib() {
         bind(loaded, x.getWindowAttributes, "XGetWindowAttributes") &&
         bind(loaded, x.getImage, "XGetImage") && bind(loaded, x.free, "XFree") &&
         bind(loaded, x.sync, "XSync") && bind(loaded, x.pending, "XPending") &&
-        bind(loaded, x.nextEvent, "XNextEvent");
+        bind(loaded, x.nextEvent, "XNextEvent") && bind(loaded, x.internAtom, "XInternAtom") &&
+        bind(loaded, x.setWMProtocols, "XSetWMProtocols");
     if (!bound) return nullptr;
     static void* resources = dlopen("libXRes.so.1", RTLD_NOW | RTLD_GLOBAL);
     if (resources && !(bind(resources, x.queryClientIds, "XResQueryClientIds") &&
