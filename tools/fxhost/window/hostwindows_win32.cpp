@@ -186,6 +186,17 @@ std::unique_ptr<HostWindows> HostWindows::connect(std::string& why) {
         why = missing && *missing ? missing : "no X display for wine: DISPLAY is not set";
         return nullptr;
     }
+    // Under wine the default desktop shows on the display its wine server
+    // began with, or on none: the editors get a desktop of their own, named
+    // after this display, which wine shows on it.
+    if (underWine()) {
+        HDESK desktop = CreateDesktopW(wide(std::string("fxhost ") + display).c_str(), nullptr,
+                                       nullptr, 0, GENERIC_ALL, nullptr);
+        if (!desktop || !SetThreadDesktop(desktop)) {
+            why = "no desktop for the editors (error " + std::to_string(GetLastError()) + ")";
+            return nullptr;
+        }
+    }
     WNDCLASSEXW parentClass{};
     parentClass.cbSize = sizeof parentClass;
     parentClass.lpfnWndProc = DefWindowProcW;
