@@ -110,8 +110,11 @@ std::string EditorDisplay::start() {
     folder = pattern;
     const std::string serverOutput = folder + "/xvfb";
     ChildCommand serverCommand;
-    serverCommand.arguments = {"Xvfb", "-displayfd", "1",         "-screen",
-                               "0",    kScreen,      "-nolisten", "tcp"};
+    // -noreset: a server that resets when its last client goes drops the
+    // window manager's first connection if fxhost's look at the root
+    // (managed) was the only client before it.
+    serverCommand.arguments = {"Xvfb",  "-displayfd", "1",   "-screen", "0",
+                               kScreen, "-nolisten",  "tcp", "-noreset"};
     serverCommand.output = serverOutput;
     serverCommand.grace = std::chrono::milliseconds(500);
     server.emplace(serverCommand);
