@@ -4,6 +4,7 @@
 // host's window again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -70,6 +71,8 @@ TEST(EditorTest, CrashOnOpenMakesAProgramWithTheWindow) {
     const std::string program = fileContents(folder.file("repro/editor.c"));
     EXPECT_NE(program.find("cc THIS.c -ldl -lX11"), std::string::npos) << program;
     EXPECT_NE(program.find("windows[0] = window(320, 200);"), std::string::npos) << program;
+    const std::string compile = "cc -fsyntax-only " + folder.file("repro/editor.c");
+    EXPECT_EQ(std::system(compile.c_str()), 0) << program;
 }
 
 // A scan opens editors of several libraries at once on one display: the

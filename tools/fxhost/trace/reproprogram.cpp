@@ -212,8 +212,7 @@ static void* window(int width, int height) {
         XInitThreads();
         display = XOpenDisplay(NULL);
         if (!display) {
-            fprintf(stderr, "no X display: set DISPLAY
-");
+            fprintf(stderr, "no X display: set DISPLAY\n");
             exit(3);
         }
     }
