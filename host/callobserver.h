@@ -37,4 +37,8 @@ public:
     // where the call came inside the entry, before the record was known.
     virtual void answered(const AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                           VstIntPtr answer) = 0;
+    // The host made a window of that size, which an editor may be opened in
+    // (handle is what effEditOpen is given), and later destroyed it.
+    virtual void madeWindow(const void* /*handle*/, int /*width*/, int /*height*/) {}
+    virtual void destroyedWindow(const void* /*handle*/) {}
 };

@@ -40,7 +40,8 @@ class InterruptTest : public testing::TestWithParam<InterruptCase> {};
 
 TEST_P(InterruptTest, FxhostStopsItsProbeAndEndsByTheSignal) {
     const InterruptCase& c = GetParam();
-    // A probe that fxhost left behind would come to this process.
+    // A probe that fxhost left behind would come to this process. The check
+    // runs without the editor check, whose display would be the first child.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     const ScratchFolder folder;
     std::vector<std::string> arguments = c.arguments;
@@ -63,8 +64,9 @@ TEST_P(InterruptTest, FxhostStopsItsProbeAndEndsByTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, InterruptTest,
-    testing::Values(InterruptCase{"checkInterrupted", {"check", "--timeout", "60"}, SIGINT},
-                    InterruptCase{"renderTerminated", {"render", "--timeout", "60"}, SIGTERM},
-                    InterruptCase{"infoHungUp", {"info", "--timeout", "60"}, SIGHUP}),
+    testing::Values(
+        InterruptCase{"checkInterrupted", {"check", "--timeout", "60", "--skip", "editor"}, SIGINT},
+        InterruptCase{"renderTerminated", {"render", "--timeout", "60"}, SIGTERM},
+        InterruptCase{"infoHungUp", {"info", "--timeout", "60"}, SIGHUP}),
     [](const testing::TestParamInfo<InterruptCase>& info) { return info.param.name; });
 } // namespace

@@ -72,6 +72,10 @@ std::vector<probe::Request> requests() {
         {checkRequest(), 30, "/jobs/0.printed"},
         {probe::CheckRequest{}},
         {probe::ReplayRequest{plugin(), kAwkward}, 5, ""},
+        {probe::EditorRequest{
+             plugin(), {{0, 0.25f, "0=0.25"}, {3, 1.0f, kAwkward}}, 1500, kAwkward},
+         30, ""},
+        {probe::EditorRequest{}},
         {probe::BatchRequest{
             {{"/jobs/0.request", "/jobs/0.reply", 20, "/jobs/0.replay", "/jobs/0.replay-reply"},
              {kAwkward, kAwkward, 0}}}},

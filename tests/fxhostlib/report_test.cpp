@@ -83,7 +83,8 @@ TEST(ReportTest, JsonHoldsEveryCaseWithItsLevelDurationAndSeed) {
     EXPECT_EQ(json["plugins"], nlohmann::json::array({"a plug-in.so"}));
     EXPECT_EQ(json["seed"], 7);
     EXPECT_EQ(json["summary"],
-              nlohmann::json({{"cases", 3}, {"passed", 1}, {"warned", 1}, {"failed", 1}}));
+              nlohmann::json(
+                  {{"cases", 3}, {"passed", 1}, {"warned", 1}, {"failed", 1}, {"skipped", 0}}));
     ASSERT_EQ(json["cases"].size(), 3u);
     const nlohmann::json& failed = json["cases"][2];
     EXPECT_EQ(failed["name"], "processing");

@@ -3,6 +3,7 @@
 #include "fxhost/cli/checkcommand.h"
 #include "fxhost/cli/comparecommand.h"
 #include "fxhost/cli/curvecommand.h"
+#include "fxhost/cli/editorcommand.h"
 #include "fxhost/cli/infocommand.h"
 #include "fxhost/cli/rendercommand.h"
 #include "fxhost/cli/replaycommand.h"
@@ -19,5 +20,6 @@ int runFxhost(const std::vector<std::string>& arguments, const SignalScope& sign
     ReplayCommand replay(line.app());
     CompareCommand compare(line.app(), arguments);
     ScanCommand scan(line.app(), arguments, signals);
-    return line.run({&info, &render, &curve, &check, &replay, &compare, &scan}, arguments);
+    EditorCommand editor(line.app());
+    return line.run({&info, &render, &curve, &check, &replay, &compare, &scan, &editor}, arguments);
 }

@@ -1,5 +1,7 @@
 #include "fxhost/catalog/checkcatalog.h"
 
+#include <algorithm>
+
 const char* levelName(CheckLevel level) { return level == CheckLevel::stress ? "stress" : "host"; }
 
 std::optional<CheckLevel> levelNamed(const std::string& name) {
@@ -22,4 +24,10 @@ const CatalogCheck* findCheck(const std::string& name) {
         if (name == check.name) return &check;
     }
     return nullptr;
+}
+
+unsigned checkTimeLimit(const std::string& name, unsigned timeoutSeconds) {
+    if (name != kEditorCheck) return timeoutSeconds;
+    return timeoutSeconds == 0 ? kEditorLimitSeconds
+                               : std::min(timeoutSeconds, kEditorLimitSeconds);
 }

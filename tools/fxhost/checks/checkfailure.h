@@ -8,6 +8,12 @@ struct CheckFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What a check throws where it cannot judge the plug-in here, naming why,
+// such as an editor with no display to open on: neither a pass nor a fault.
+struct CheckSkipped : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // A fault the calls left in what the plug-in was given, of a kind a plain
 // replay of the calls looks for too: a text written past its buffer or left
 // without a terminator, an output written past its block, left unwritten or

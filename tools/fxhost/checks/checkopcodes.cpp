@@ -3,7 +3,8 @@
 // while it runs. Records are filled for the plug-in's own channel counts and
 // texts get the buffers hosts pass; the plug-in must answer each without
 // crashing, without writing outside what it was given and with answers
-// hosts can use. Editor opcodes need a window, which fxhost has not.
+// hosts can use. The editor opcodes are the editor check's, which opens the
+// editor in a window.
 //
 // Hosts send some opcodes only to a plug-in that announces them, through
 // effCanDo, a flag or its category; at host level so does this check, and at
@@ -244,5 +245,6 @@ std::string checkOpcodes(const PluginLibrary& library, Findings& findings) {
     const std::string unsent = announced.unsent();
     return std::string("every opcode hosts send answered while off and on, effClose last") +
            (unsent.empty() ? "" : "; not announced, so not sent: " + unsent) +
-           (record.flags & effFlagsHasEditor ? "; the editor was not checked: no window" : "");
+           (record.flags & effFlagsHasEditor ? "; the editor's opcodes are the editor check's"
+                                             : "");
 }

@@ -1,5 +1,6 @@
 #include "fxhost/cli/check.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/client/probeclient.h"
+#include "fxhost/command/editordisplay.h"
 #include "fxhost/command/optionwords.h"
 #include "fxhost/protocol/usageerror.h"
 #include "fxhost/report/shellwords.h"
@@ -91,9 +93,16 @@ bool check(const std::string& plugin, const CheckOptions& options) {
             throw HostError("cannot create " + options.reproFolder + ": " + error.message());
         }
     }
-    const PluginProbe probe(plugin, options.probeFolders, options.timeoutSeconds);
     std::vector<std::string> names;
     for (const CatalogCheck* named : chosen) names.emplace_back(named->name);
+    PluginProbe probe(plugin, options.probeFolders, options.timeoutSeconds);
+    // A display of fxhost's own is started only for the check that opens
+    // editors.
+    std::optional<EditorDisplay> display;
+    if (std::find(names.begin(), names.end(), kEditorCheck) != names.end()) {
+        display.emplace(options.display);
+        probe.showEditorsOn(display->name(), display->missing());
+    }
 
     Report report;
     report.command = "check";
@@ -154,8 +163,10 @@ bool check(const std::string& plugin, const CheckOptions& options) {
         report.identity = identityOf(probe, options.timeoutSeconds, recordUsable);
     }
     const int failed = countLevel(report, Level::fail);
-    std::printf("%zu checks: %d passed, %d warned, %d failed\n", report.cases.size(),
-                countLevel(report, Level::pass), countLevel(report, Level::warn), failed);
+    const int skipped = countLevel(report, Level::skip);
+    std::printf("%zu checks: %d passed, %d warned, %d failed%s\n", report.cases.size(),
+                countLevel(report, Level::pass), countLevel(report, Level::warn), failed,
+                skipped ? (", " + std::to_string(skipped) + " skipped").c_str() : "");
     std::fflush(stdout);
     reportFiles.write(report);
     return failed == 0;

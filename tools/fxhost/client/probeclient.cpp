@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/client/loadfailure.h"
 #include "fxhost/client/pluginaddress.h"
 #include "fxhost/client/probejob.h"
@@ -158,6 +159,7 @@ CheckResult checkResult(const ProbeJob& job, const ProbeOutcome& outcome, const 
         if (!result) continue;
         const Level level = result->verdict == probe::Verdict::pass   ? Level::pass
                             : result->verdict == probe::Verdict::warn ? Level::warn
+                            : result->verdict == probe::Verdict::skip ? Level::skip
                                                                       : Level::fail;
         return {level, replaced(result->detail, seen, plugin), outcome.output, seconds,
                 {},    level == Level::fail && result->left};
@@ -313,6 +315,19 @@ PluginProbe::PluginProbe(std::string plugin, const std::vector<std::string>& pro
 PluginProbe::PluginProbe(std::string plugin, ProbeProgram program, unsigned loadTimeoutSeconds)
     : plugin(std::move(plugin)), program(std::move(program)), loadTimeout(loadTimeoutSeconds) {}
 
+void PluginProbe::showEditorsOn(const std::string& display, const std::string& noDisplay) {
+    // The guest runs its probes on a machine of its own, which reaches no
+    // X server of this one.
+    if (program.slowStart) {
+        program.display = "";
+        program.noDisplay = "32-bit Windows editors are not opened where 32-bit programs are "
+                            "emulated: the guest that runs them has no X display";
+        return;
+    }
+    program.display = display;
+    program.noDisplay = noDisplay;
+}
+
 void PluginProbe::load(unsigned timeoutSeconds) const {
     const ProbeJob job(program);
     requireLoaded(job, job.run(probe::LoadRequest{pluginRef(job, plugin)}, timeoutSeconds), plugin,
@@ -383,6 +398,20 @@ std::vector<RenderAttempt> PluginProbe::renders(const std::vector<RenderRequest>
     return attempts;
 }
 
+void PluginProbe::editorPicture(const std::vector<ParameterSetting>& settings,
+                                unsigned idleMilliseconds, unsigned timeoutSeconds,
+                                const std::string& picture) const {
+    const ProbeJob job(program);
+    const probe::EditorRequest request{pluginRef(job, plugin), settings, idleMilliseconds,
+                                       picture.empty() ? "" : job.probeFile("picture.ppm")};
+    completedOutcome(job, job.run(request, timeoutSeconds), plugin, timeoutSeconds);
+    if (picture.empty()) return;
+    std::error_code error;
+    std::filesystem::copy_file(job.file("picture.ppm"), picture,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) throw HostError("cannot write " + picture + ": " + error.message());
+}
+
 CheckResult PluginProbe::check(const std::string& name, const CheckSettings& settings,
                                unsigned timeoutSeconds, const std::string& traceFolder) const {
     const ProbeJob job(program);
@@ -412,13 +441,14 @@ void PluginProbe::checks(const std::vector<std::string>& names, const CheckSetti
     if (!program.slowStart || names.empty()) {
         load(timeoutSeconds);
         for (std::size_t k = 0; k < names.size(); ++k) {
-            CheckResult result = check(names[k], settings, timeoutSeconds, kept);
+            const unsigned limit = checkTimeLimit(names[k], timeoutSeconds);
+            CheckResult result = check(names[k], settings, limit, kept);
             const std::string trace = result.trace;
             int needed = -1;
             result = judgedByReplay(std::move(result), [&](int run) -> std::optional<ReplayResult> {
                 if (needed < 0) needed = trace::replaysNeeded(trace::readTrace(trace));
                 if (run >= needed) return std::nullopt;
-                return replay(trace, timeoutSeconds);
+                return replay(trace, limit);
             });
             if (!report(k, result)) return;
         }
@@ -430,7 +460,8 @@ void PluginProbe::checks(const std::vector<std::string>& names, const CheckSetti
     std::vector<BatchRequest> requests;
     for (const std::string& name : names) {
         requests.push_back({checkRequest(job, plugin, name, settings),
-                            replayRequest(job, plugin, job.probeFile(traceName(name)))});
+                            replayRequest(job, plugin, job.probeFile(traceName(name))),
+                            checkTimeLimit(name, timeoutSeconds)});
     }
     std::get<probe::CheckRequest>(requests.front().command).loadFirst = true;
     const std::vector<BatchOutcome> outcomes = job.runEach(requests, timeoutSeconds);
@@ -439,13 +470,13 @@ void PluginProbe::checks(const std::vector<std::string>& names, const CheckSetti
     }
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::vector<ProbeOutcome>& replays = outcomes[k].replays;
+        const unsigned limit = checkTimeLimit(names[k], timeoutSeconds);
         const CheckResult result = judgedByReplay(
-            withTrace(checkResult(job, outcomes[k].outcome, plugin, names[k], timeoutSeconds), job,
+            withTrace(checkResult(job, outcomes[k].outcome, plugin, names[k], limit), job,
                       names[k], kept),
             [&](int run) -> std::optional<ReplayResult> {
                 if (static_cast<std::size_t>(run) >= replays.size()) return std::nullopt;
-                return replayResult(job, replays[static_cast<std::size_t>(run)], plugin,
-                                    timeoutSeconds);
+                return replayResult(job, replays[static_cast<std::size_t>(run)], plugin, limit);
             });
         if (!report(k, result)) return;
     }

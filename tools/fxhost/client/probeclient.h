@@ -150,6 +150,11 @@ public:
     PluginProbe(std::string plugin, ProbeProgram program,
                 unsigned loadTimeoutSeconds = kLoadTimeoutSeconds);
 
+    // Its editors open on that X display (as DISPLAY names it); where it is
+    // empty, there is none, for the reason given. In the guest there is
+    // none: it says so.
+    void showEditorsOn(const std::string& display, const std::string& noDisplay);
+
     Target target() const noexcept { return program.target; }
     const std::string& path() const noexcept { return plugin; }
 
@@ -166,6 +171,12 @@ public:
     // Each request rendered in a probe process of its own, in order; where
     // the runner is slow to start (the guest), all in one start of it.
     std::vector<RenderAttempt> renders(const std::vector<RenderRequest>& requests) const;
+    // The editor of a fresh instance given the settings, idled for that
+    // long, as a binary PPM image (P6) written to picture; with picture
+    // empty, shown until a person closes its window. Throws HostError where
+    // it cannot be shown (no display, no editor, a crash or a hang).
+    void editorPicture(const std::vector<ParameterSetting>& settings, unsigned idleMilliseconds,
+                       unsigned timeoutSeconds, const std::string& picture) const;
     // Runs the check of that name with the settings.
     // Never throws for what the plug-in does: a crash or a hang fails the
     // check. A probe that ran nothing of the plug-in (it could not start,

@@ -257,6 +257,11 @@ void ProbeJob::launchOnce(const std::string& request, const std::string& reply,
     command.arguments.push_back(probeFile(reply));
     command.environment["FXHOST_RUNNER_LIMIT"] = runnerLimit(limit(false));
     command.output = file("runner");
+    if (program.display) {
+        command.environment["DISPLAY"] =
+            program.display->empty() ? std::nullopt : std::optional(*program.display);
+        command.environment["FXHOST_NO_DISPLAY"] = program.noDisplay;
+    }
 
     // An interrupt, termination or hang-up of fxhost ends the probe's group
     // first: claimed before the probe starts, so that none is missed.
@@ -315,28 +320,32 @@ ProbeOutcome ProbeJob::run(const probe::Command& command, unsigned timeoutSecond
 std::vector<BatchOutcome> ProbeJob::runEach(const std::vector<BatchRequest>& requests,
                                             unsigned timeoutSeconds) const {
     probe::BatchRequest batchRequest;
-    const auto eachLimit =
-        static_cast<unsigned>(timeoutSeconds > 0 ? timeoutSeconds + kGrace.count() : 0);
-    long long runs = 0;
+    // The longest the whole batch may take, in seconds, unless one of its
+    // requests has no limit.
+    long long most = 0;
+    bool limited = true;
     for (std::size_t k = 0; k < requests.size(); ++k) {
         const std::string name = std::to_string(k);
-        writeRequest(name + ".request", requests[k].command, timeoutSeconds, name + ".printed");
+        const unsigned own = requests[k].timeoutSeconds.value_or(timeoutSeconds);
+        const auto eachLimit = static_cast<unsigned>(own > 0 ? own + kGrace.count() : 0);
+        limited = limited && own > 0;
+        writeRequest(name + ".request", requests[k].command, own, name + ".printed");
         probe::BatchJob job{probeFile(name + ".request"), probeFile(name + ".reply"), eachLimit};
-        ++runs;
+        long long runs = 1;
         if (requests[k].replay) {
-            writeRequest(name + ".replay", *requests[k].replay, timeoutSeconds,
-                         name + ".replay-printed");
+            writeRequest(name + ".replay", *requests[k].replay, own, name + ".replay-printed");
             job.replayRequest = probeFile(name + ".replay");
             job.replayReply = probeFile(name + ".replay-reply");
             runs += trace::kMostReplays;
         }
+        most += (own + kGrace.count()) * runs;
         batchRequest.jobs.push_back(std::move(job));
     }
     writeRequest("request", batchRequest, 0, "");
     ProbeOutcome batch;
     const auto limit = [&](bool started) {
-        if (timeoutSeconds == 0) return std::chrono::seconds(0);
-        const std::chrono::seconds all((timeoutSeconds + kGrace.count()) * runs);
+        if (!limited) return std::chrono::seconds(0);
+        const std::chrono::seconds all(most);
         return started ? all + kGrace : kStartLimit + all;
     };
     launch("request", "reply", batch, limit, {});

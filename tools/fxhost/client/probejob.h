@@ -54,6 +54,8 @@ struct ProbeOutcome {
 struct BatchRequest {
     probe::Command command;
     std::optional<probe::ReplayRequest> replay = std::nullopt;
+    // Its time limit and that of its replays, where it is not the batch's.
+    std::optional<unsigned> timeoutSeconds = std::nullopt;
 };
 
 // What came back from a request of a batch, and from each replay after it.
@@ -89,8 +91,9 @@ public:
     // Runs each request in a probe process of its own, one after another,
     // through one start of the runner (for a runner slow to start: the
     // guest), with the replays they ask for; the outcomes come when all
-    // have ended. A batch that ends before it started is started once more,
-    // as run does. Throws ProtocolError where a reply breaks the protocol.
+    // have ended, each within its own time limit or else timeoutSeconds. A
+    // batch that ends before it started is started once more, as run does.
+    // Throws ProtocolError where a reply breaks the protocol.
     std::vector<BatchOutcome> runEach(const std::vector<BatchRequest>& requests,
                                       unsigned timeoutSeconds) const;
 

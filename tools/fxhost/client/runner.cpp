@@ -95,7 +95,7 @@ bool onPath(const char* program) {
 } // namespace
 
 ProbeProgram findProbe(Target target, const std::vector<std::string>& folders) {
-    ProbeProgram program{target, "", {}, "", false};
+    ProbeProgram program{target, "", {}, "", false, {}, {}};
     std::string searched;
     for (const fs::path& folder : searchFolders(target, folders)) {
         const fs::path candidate = folder / probeName(target);

@@ -5,6 +5,7 @@
 // the ones the test matrix runs with.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct ProbeProgram {
     // Whether each start of the runner costs seconds (the guest): requests
     // then go in batches.
     bool slowStart = false;
+    // The X display its editors open on, as DISPLAY names it, or where none
+    // could be had, empty with why in noDisplay (which the probe reads as
+    // FXHOST_NO_DISPLAY); unset: the DISPLAY of fxhost's own environment.
+    std::optional<std::string> display;
+    std::string noDisplay;
 };
 
 // Finds the probe of the target and its runner, searching folders before

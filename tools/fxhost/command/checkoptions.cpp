@@ -44,6 +44,9 @@ CheckOptionSet::CheckOptionSet(CLI::App* command, CheckOptions& options) : optio
                      "seconds one check may run before it is stopped and fails")
         ->capture_default_str()
         ->check(CLI::Range(1, 3600));
+    command->add_option("--display", options.display,
+                        "the X display the editors open on (default: DISPLAY, else an X server "
+                        "of fxhost's own, Xvfb with a window manager)");
     const std::vector<std::string> names = catalogNames();
     onlyOption =
         command

@@ -1,6 +1,6 @@
 // What check and scan both run the checks with, the options that set it
-// (--strict, --level, --timeout, --only, --skip, --seed, --sample-rates and
-// --block-sizes) and the checks it chooses.
+// (--strict, --level, --timeout, --only, --skip, --seed, --sample-rates,
+// --block-sizes and --display) and the checks it chooses.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,9 @@ struct CheckOptions {
     ReportPaths reports;
     // Folders searched for the probe before fxhost's own places (--probes).
     std::vector<std::string> probeFolders;
+    // The X server the editors open on (--display); none given: the one
+    // DISPLAY names, else one of fxhost's own for the command.
+    std::string display;
     // Where the trace of each failing check goes (--repro); none when empty.
     std::string reproFolder;
     // fxhost's command line, for the reports.

@@ -53,6 +53,9 @@ void check(const CheckRequest& request) {
         } else {
             reply(Result{Verdict::pass, detail});
         }
+    } catch (const CheckSkipped& skipped) {
+        replySeconds();
+        reply(Result{Verdict::skip, skipped.what()});
     } catch (const CallFault& fault) {
         replySeconds();
         reply(Result{Verdict::fail, fault.what(), true});

@@ -20,5 +20,7 @@ void batch(const BatchRequest& request);
 // A trace's calls played again, without the crash guard or a time limit:
 // a crash or a hang shows as the probe's own, after the step of its call.
 void replay(const ReplayRequest& request);
+// The editor opened and idled, its picture written to a file.
+void editor(const EditorRequest& request);
 
 } // namespace probe

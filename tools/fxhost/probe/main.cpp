@@ -21,6 +21,7 @@ struct Perform {
     void operator()(const probe::CheckRequest& request) const { probe::check(request); }
     void operator()(const probe::BatchRequest& request) const { probe::batch(request); }
     void operator()(const probe::ReplayRequest& request) const { probe::replay(request); }
+    void operator()(const probe::EditorRequest& request) const { probe::editor(request); }
 };
 } // namespace
 

@@ -45,6 +45,9 @@ constexpr const char* kJob = "job";
 // check: the file the calls it makes to the plug-in go to, as a trace
 // (trace/traceformat.h); none when missing. replay: the trace to play.
 constexpr const char* kTrace = "trace";
+// editor: how long it is idled, in milliseconds, and where its picture goes.
+constexpr const char* kIdle = "idle";
+constexpr const char* kPicture = "picture";
 
 // Reply lines.
 constexpr const char* kStarted = "started";

@@ -18,7 +18,13 @@ std::string real(double value) {
 }
 
 const char* verdictName(Verdict verdict) {
-    return verdict == Verdict::pass ? "pass" : verdict == Verdict::warn ? "warn" : "fail";
+    switch (verdict) {
+    case Verdict::pass: return "pass";
+    case Verdict::warn: return "warn";
+    case Verdict::skip: return "skip";
+    case Verdict::fail: break;
+    }
+    return "fail";
 }
 
 // Each line's name and values.
@@ -103,6 +109,8 @@ Result readResult(const Line& line) {
         result.verdict = Verdict::warn;
     } else if (verdict == "fail") {
         result.verdict = Verdict::fail;
+    } else if (verdict == "skip") {
+        result.verdict = Verdict::skip;
     } else {
         throw ProtocolError("no verdict: \"" + escaped(verdict) + "\"");
     }

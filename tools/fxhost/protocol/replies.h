@@ -32,7 +32,8 @@ struct Progress {
 // could not load the plug-in.
 struct Loaded {};
 
-enum class Verdict { pass, warn, fail };
+// skip: the check could not judge the plug-in here (its detail says why).
+enum class Verdict { pass, warn, fail, skip };
 
 // check: its verdict and detail. A failure tells whether the fault is one
 // the calls left in what the plug-in was given (a write past a buffer or

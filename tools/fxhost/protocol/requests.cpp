@@ -99,6 +99,14 @@ void write(Writer& out, const ReplayRequest& request) {
     out.add(keys::kTrace, {request.trace});
 }
 
+void write(Writer& out, const EditorRequest& request) {
+    out.add(keys::kCommand, {"editor"});
+    out.plugin(request.plugin);
+    out.settings(request.settings);
+    out.add(keys::kIdle, {std::to_string(request.idleMilliseconds)});
+    out.add(keys::kPicture, {request.picture});
+}
+
 void write(Writer& out, const BatchRequest& request) {
     out.add(keys::kCommand, {"batch"});
     for (const BatchJob& job : request.jobs) {
@@ -280,6 +288,10 @@ Command readCommand(const Fields& fields) {
     if (command == "check") return readCheck(fields);
     if (command == "replay") return ReplayRequest{fields.plugin(), fields.text(keys::kTrace)};
     if (command == "batch") return readBatch(fields);
+    if (command == "editor") {
+        return EditorRequest{fields.plugin(), fields.settings(), seconds(fields, keys::kIdle),
+                             fields.text(keys::kPicture)};
+    }
     throw ProtocolError("the probe has no command \"" + escaped(command) + "\"");
 }
 } // namespace
@@ -334,6 +346,10 @@ bool operator==(const CheckRequest& a, const CheckRequest& b) {
 }
 bool operator==(const ReplayRequest& a, const ReplayRequest& b) {
     return std::tie(a.plugin, a.trace) == std::tie(b.plugin, b.trace);
+}
+bool operator==(const EditorRequest& a, const EditorRequest& b) {
+    return std::tie(a.plugin, a.settings, a.idleMilliseconds, a.picture) ==
+           std::tie(b.plugin, b.settings, b.idleMilliseconds, b.picture);
 }
 bool operator==(const BatchJob& a, const BatchJob& b) {
     return std::tie(a.request, a.reply, a.limitSeconds, a.replayRequest, a.replayReply) ==

@@ -96,6 +96,17 @@ struct ReplayRequest {
     std::string trace;
 };
 
+// The editor opened in a window of the host's on a fresh instance that was
+// given the settings, idled for idleMilliseconds, and its picture written
+// to the file picture names, as a binary PPM image (P6); where picture is
+// empty, idled until a person closes the window instead.
+struct EditorRequest {
+    PluginRef plugin;
+    std::vector<ParameterSetting> settings;
+    unsigned idleMilliseconds = 0;
+    std::string picture;
+};
+
 // A request of a batch, run in a process of its own and stopped after
 // limitSeconds (0: never); where its check fails in a way a plain replay can
 // show, the replay request is run after it (none where empty), with the
@@ -113,7 +124,7 @@ struct BatchRequest {
 };
 
 using Command = std::variant<LoadRequest, InfoRequest, RenderRequest, CheckRequest, ReplayRequest,
-                             BatchRequest>;
+                             BatchRequest, EditorRequest>;
 
 struct Request {
     Command command;
@@ -138,6 +149,7 @@ bool operator==(const InfoRequest& a, const InfoRequest& b);
 bool operator==(const RenderRequest& a, const RenderRequest& b);
 bool operator==(const CheckRequest& a, const CheckRequest& b);
 bool operator==(const ReplayRequest& a, const ReplayRequest& b);
+bool operator==(const EditorRequest& a, const EditorRequest& b);
 bool operator==(const BatchJob& a, const BatchJob& b);
 bool operator==(const BatchRequest& a, const BatchRequest& b);
 bool operator==(const Request& a, const Request& b);

@@ -39,7 +39,8 @@ void writeJsonReport(std::ostream& out, const Report& report) {
                       {{"cases", report.cases.size()},
                        {"passed", countLevel(report, Level::pass)},
                        {"warned", countLevel(report, Level::warn)},
-                       {"failed", countLevel(report, Level::fail)}}},
+                       {"failed", countLevel(report, Level::fail)},
+                       {"skipped", countLevel(report, Level::skip)}}},
                      {"cases", cases}};
     if (report.identity) {
         const auto text = [](const std::string& value) {

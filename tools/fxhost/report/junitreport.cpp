@@ -36,11 +36,13 @@ std::string hostName() {
 struct Counts {
     std::size_t tests = 0;
     int failures = 0;
+    int skipped = 0;
     double seconds = 0.0;
 };
 
 Counts countsOf(const Report& report) {
-    return {report.cases.size(), countLevel(report, Level::fail), report.seconds};
+    return {report.cases.size(), countLevel(report, Level::fail), countLevel(report, Level::skip),
+            report.seconds};
 }
 
 // A suite's counts and time, which the outer element adds up.
@@ -48,7 +50,7 @@ void setCounts(pugi::xml_node node, const Counts& counts) {
     setAttribute(node, "tests", std::to_string(counts.tests));
     setAttribute(node, "failures", std::to_string(counts.failures));
     setAttribute(node, "errors", "0");
-    setAttribute(node, "skipped", "0");
+    setAttribute(node, "skipped", std::to_string(counts.skipped));
     setAttribute(node, "time", seconds(counts.seconds));
 }
 
@@ -81,6 +83,9 @@ void addCase(pugi::xml_node suite, const std::string& classname, const ReportCas
         if (!c.reproduce.empty()) text += "\nreproduce: " + c.reproduce;
         failure.text().set(xmlText(text).c_str());
     }
+    if (c.level == Level::skip) {
+        setAttribute(testcase.append_child("skipped"), "message", c.detail);
+    }
     if (!c.output.empty()) {
         testcase.append_child("system-out").text().set(xmlText(c.output).c_str());
     }
@@ -112,10 +117,11 @@ void writeJunitSuites(std::ostream& out, const std::string& name,
 
     pugi::xml_node suites = document.append_child("testsuites");
     setAttribute(suites, "name", name);
-    Counts all{0, 0, seconds};
+    Counts all{0, 0, 0, seconds};
     for (const Report& report : reports) {
         all.tests += report.cases.size();
         all.failures += countLevel(report, Level::fail);
+        all.skipped += countLevel(report, Level::skip);
     }
     setCounts(suites, all);
     for (const Report& report : reports) addSuite(suites, report);

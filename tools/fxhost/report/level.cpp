@@ -5,6 +5,7 @@ const char* levelText(Level level) noexcept {
     case Level::pass: return "PASS";
     case Level::warn: return "WARN";
     case Level::fail: return "FAIL";
+    case Level::skip: return "SKIP";
     }
     return "FAIL";
 }

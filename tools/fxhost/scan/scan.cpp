@@ -10,6 +10,7 @@
 #include <limits>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -17,6 +18,7 @@
 #include <utility>
 
 #include "fxhost/client/target.h"
+#include "fxhost/command/editordisplay.h"
 #include "fxhost/command/exitstatus.h"
 #include "fxhost/process/signalscope.h"
 #include "fxhost/report/timestamp.h"
@@ -347,8 +349,18 @@ std::string defaultScanCache(const char* cacheHome, const char* home) {
     return (folder / "fxhost" / "scan.json").string();
 }
 
-int scan(const ScanOptions& options, const SignalScope& signals) {
-    chosenChecks(options.check);
+int scan(const ScanOptions& given, const SignalScope& signals) {
+    const std::vector<const CatalogCheck*> chosen = chosenChecks(given.check);
+    // One display for the whole scan, which each check of an editor is
+    // given.
+    ScanOptions options = given;
+    std::optional<EditorDisplay> display;
+    if (std::any_of(chosen.begin(), chosen.end(), [](const CatalogCheck* check) {
+            return std::string(check->name) == kEditorCheck;
+        })) {
+        display.emplace(given.check.display);
+        options.check.display = display->name();
+    }
     const std::string cacheFile =
         options.cache.empty() ? defaultScanCache(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))
                               : options.cache;

@@ -1,5 +1,6 @@
 #include "fxhost/scan/scanjob.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -191,7 +192,11 @@ ScanOutcome ScanJob::checkOutcome() const {
     const int status = check->status();
     if (status == kExitDone || status == kExitCheckFailed) {
         readReport(report, plugin);
-        result.lasting = plugin.verdict != Verdict::error;
+        // A check skipped here (an editor without a display) may run in a
+        // later scan: the verdict is not kept.
+        result.lasting = plugin.verdict != Verdict::error &&
+                         std::none_of(plugin.checks.begin(), plugin.checks.end(),
+                                      [](const ReportCase& c) { return c.level == Level::skip; });
         return result;
     }
     const std::string said = lastLine(output);

@@ -18,6 +18,7 @@ Level levelOf(const std::string& text) {
     if (text == "PASS") return Level::pass;
     if (text == "WARN") return Level::warn;
     if (text == "FAIL") return Level::fail;
+    if (text == "SKIP") return Level::skip;
     throw nlohmann::json::other_error::create(501, "no level " + text, nullptr);
 }
 } // namespace

@@ -21,6 +21,7 @@ std::vector<std::string> checkOptionWords(const CheckOptions& check) {
     words.insert(words.end(), {"--sample-rates", commaList(numberWords(check.settings.sampleRates)),
                                "--block-sizes", commaList(numberWords(check.settings.blockSizes)),
                                "--seed", std::to_string(check.settings.seed)});
+    if (!check.display.empty()) words.insert(words.end(), {"--display", check.display});
     return words;
 }
 

@@ -18,6 +18,7 @@
 #include "fxhost/protocol/protocol.h"
 #include "fxhost/trace/pointerkinds.h"
 #include "fxhost/trace/traceformat.h"
+#include "fxhost/window/hostwindows.h"
 #include "host/hosterror.h"
 #include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
@@ -34,6 +35,10 @@ template <typename Call> auto intoPlugin(Call call) noexcept { return call(); }
 // other than the checks' guards, so that a plug-in that behaves only where
 // it meets fxhost's guard bytes behaves here as in any host.
 constexpr std::size_t kBufferGuard = 16;
+// How long the host's windows are looked after following an idle call, and
+// after one of them goes: the pace at which a host idles its editors, which
+// a toolkit's own threads keep up with.
+constexpr int kReplayIdleMilliseconds = 30;
 unsigned char guardByte(unsigned char fill) noexcept { return fill == 0xC3 ? 0x3C : 0xC3; }
 
 // Sample patterns: the mark of an output sample not written (a NaN no
@@ -131,6 +136,10 @@ private:
         case TraceCall::Kind::get:
             return line + "getParameter(" + std::to_string(call.index) + "), instance " +
                    instanceName(call);
+        case TraceCall::Kind::window:
+            return line + "the host's window " + std::to_string(call.instance) + " made";
+        case TraceCall::Kind::unwindow:
+            return line + "the host's window " + std::to_string(call.instance) + " destroyed";
         }
         return line;
     }
@@ -194,6 +203,8 @@ private:
             }
             Bytes events(bufferBytes(effProcessEvents), 0);
             send(events.data());
+        } else if (call.pointer == kWindowed) {
+            send(parents.at(std::stoi(call.data[0]))->handle());
         } else if (call.pointer == kPlaces) {
             void* places[2] = {nullptr, nullptr};
             value = reinterpret_cast<VstIntPtr>(&places[0]);
@@ -354,7 +365,24 @@ private:
         report.step(where);
         switch (call.kind) {
         case TraceCall::Kind::created: create(call); break;
-        case TraceCall::Kind::dispatch: dispatch(call, where); break;
+        case TraceCall::Kind::dispatch:
+            dispatch(call, where);
+            if (call.opcode == effEditIdle && windows) windows->pump(kReplayIdleMilliseconds);
+            break;
+        case TraceCall::Kind::window: {
+            if (!windows) {
+                std::string why;
+                windows = HostWindows::connect(why);
+                if (!windows) throw HostError(where + ": the trace makes a window, and " + why);
+            }
+            parents[call.instance] =
+                windows->parent(call.index, static_cast<int>(call.value), "replay");
+            break;
+        }
+        case TraceCall::Kind::unwindow:
+            parents.erase(call.instance);
+            windows->pump(kReplayIdleMilliseconds);
+            break;
         case TraceCall::Kind::process: process(call, where); break;
         case TraceCall::Kind::set: {
             AEffect* record = recordOf(call);
@@ -373,6 +401,9 @@ private:
     EntryPoint entry;
     const ReplayReport& report;
     std::vector<std::unique_ptr<Instance>> instances;
+    // The host's windows, made where the trace made them, on its thread.
+    std::unique_ptr<HostWindows> windows;
+    std::map<int, std::unique_ptr<ParentWindow>> parents;
     std::mutex mutex;
     std::condition_variable turn;
     std::size_t begun = 0;

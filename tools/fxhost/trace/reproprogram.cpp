@@ -8,6 +8,8 @@
 
 namespace trace {
 namespace {
+// effEditIdle, after which a host handles its windows' events.
+constexpr std::int32_t kIdleOpcode = 19;
 constexpr const char* kPrologue = R"(#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -180,6 +182,62 @@ std::string byteList(const std::string& bytes) {
 }
 
 // A C string literal of text, every byte that is not plain as an escape.
+// The host's windows, where the trace makes any: X11 windows on Linux
+// (build with -lX11), plain Win32 windows on Windows.
+constexpr const char* kWindows = R"(
+static void* windows[WINDOWS + 1];
+#ifdef _WIN32
+static void* window(int width, int height) {
+    HWND made = CreateWindowExA(0, "STATIC", "repro", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                width, height, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    return (void*)made;
+}
+static void events(void) {
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(30);
+}
+static void unwindow(void* made) {
+    DestroyWindow((HWND)made);
+    events();
+}
+#else
+#include <X11/Xlib.h>
+#include <unistd.h>
+static Display* display;
+static void* window(int width, int height) {
+    Window made;
+    XEvent event;
+    if (!display) {
+        XInitThreads();
+        display = XOpenDisplay(NULL);
+        if (!display) {
+            fprintf(stderr, "no X display: set DISPLAY\n");
+            exit(3);
+        }
+    }
+    made = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, (unsigned)width,
+                               (unsigned)height, 0, 0, 0x202020);
+    XSelectInput(display, made, StructureNotifyMask);
+    XMapWindow(display, made);
+    do XNextEvent(display, &event);
+    while (event.type != MapNotify);
+    return (void*)(uintptr_t)made;
+}
+/* A host idles its editors about 33 times a second. */
+static void events(void) {
+    XEvent event;
+    while (XPending(display) > 0) XNextEvent(display, &event);
+    usleep(30000);
+}
+static void unwindow(void* made) {
+    XDestroyWindow(display, (Window)(uintptr_t)made);
+    XSync(display, False);
+    events();
+}
+#endif
+)";
+
 std::string literal(const std::string& text) {
     std::string quoted = "\"";
     char escape[8];
@@ -209,7 +267,9 @@ std::string where(const TraceCall& call, const std::string& what) {
     return "    step(" + literal("line " + number(call.line) + ": " + what) + ");\n";
 }
 
-std::string dispatchCall(const TraceCall& call) {
+// windows: whether the trace makes windows, whose events a host handles
+// after each idle call.
+std::string dispatchCall(const TraceCall& call, bool windows) {
     const std::string head = "dispatch(" + number(call.instance) + ", " + number(call.opcode) +
                              ", " + number(call.index) + ", ";
     const std::string tail = ", " + floatBits(call.opt) + ");\n";
@@ -235,6 +295,12 @@ std::string dispatchCall(const TraceCall& call) {
             text += "        " + head + value + ", bytes" + tail;
         }
         return text + "        free(bytes);\n    }\n";
+    }
+    if (call.pointer == kWindowed) {
+        return text + "    " + head + value + ", windows[" + call.data[0] + "]" + tail;
+    }
+    if (call.pointer == kNone && call.opcode == kIdleOpcode && windows) {
+        return text + "    " + head + value + ", NULL" + tail + "    events();\n";
     }
     if (call.pointer == kPlaces) {
         return text + "    {\n        void* places[2] = {NULL, NULL};\n        " + head +
@@ -270,13 +336,13 @@ std::string processCall(const TraceCall& call) {
     return text;
 }
 
-std::string callText(const TraceCall& call) {
+std::string callText(const TraceCall& call, bool windows) {
     const std::string effect = "instances[" + number(call.instance) + "]";
     switch (call.kind) {
     case TraceCall::Kind::created:
         return where(call, "the entry, instance " + number(call.instance)) + "    " + effect +
                " = create(entry, " + (call.callback ? "1" : "0") + ");\n";
-    case TraceCall::Kind::dispatch: return dispatchCall(call);
+    case TraceCall::Kind::dispatch: return dispatchCall(call, windows);
     case TraceCall::Kind::process: return processCall(call);
     case TraceCall::Kind::set:
         return where(call, "setParameter(" + number(call.index) + "), instance " +
@@ -287,6 +353,13 @@ std::string callText(const TraceCall& call) {
         return where(call, "getParameter(" + number(call.index) + "), instance " +
                                number(call.instance)) +
                "    " + effect + "->getParameter(" + effect + ", " + number(call.index) + ");\n";
+    case TraceCall::Kind::window:
+        return where(call, "the host's window " + number(call.instance) + " made") +
+               "    windows[" + number(call.instance) + "] = window(" + number(call.index) + ", " +
+               number(call.value) + ");\n";
+    case TraceCall::Kind::unwindow:
+        return where(call, "the host's window " + number(call.instance) + " destroyed") +
+               "    unwindow(windows[" + number(call.instance) + "]);\n";
     }
     return "";
 }
@@ -295,16 +368,19 @@ std::string callText(const TraceCall& call) {
 std::optional<std::string> reproProgram(const Trace& trace) {
     if (trace.threads > 1) return std::nullopt;
     int instances = 0;
+    int windows = 0;
     for (const TraceCall& call : trace.calls) {
         if (call.pointer == kEvents && call.data[0] != "0") return std::nullopt;
         if (call.kind == TraceCall::Kind::created) ++instances;
+        if (call.kind == TraceCall::Kind::window) ++windows;
     }
-    std::string text =
-        "/* The calls of the check \"" + trace.check +
-        "\", as fxhost check --repro recorded them. Build with\n"
-        "   cc THIS.c -ldl (for a Windows DLL, a C compiler for Windows) and run as\n"
-        "   ./a.out PLUGIN: each call is named on standard error before it is made. "
-        "*/\n";
+    std::string text = "/* The calls of the check \"" + trace.check +
+                       "\", as fxhost check --repro recorded them. Build with\n"
+                       "   cc THIS.c -ldl" +
+                       std::string(windows ? " -lX11" : "") +
+                       " (for a Windows DLL, a C compiler for Windows) and run as\n"
+                       "   ./a.out PLUGIN: each call is named on standard error before it is made. "
+                       "*/\n";
     text += "#define INSTANCES " + number(instances) + "\n";
     text += "#include <stdint.h>\n\nstatic const struct {\n    int instance;\n    int32_t "
             "opcode;\n    intptr_t answer;\n} answers[] = {\n";
@@ -333,8 +409,9 @@ std::optional<std::string> reproProgram(const Trace& trace) {
     }
     text += "\n";
     text += kPrologue;
+    if (windows) text += "#define WINDOWS " + number(windows) + "\n" + kWindows;
     text += kLoad;
-    for (const TraceCall& call : trace.calls) text += callText(call);
+    for (const TraceCall& call : trace.calls) text += callText(call, windows > 0);
     text += "    fprintf(stderr, \"the calls ran to their end\\n\");\n    return 0;\n}\n";
     return text;
 }

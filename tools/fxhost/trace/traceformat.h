@@ -24,6 +24,8 @@ constexpr const char* kSet = "set";           // I T INDEX BITS: setParameter
 constexpr const char* kGet = "get";           // I T INDEX: getParameter
 constexpr const char* kHost = "host";         // I T OPCODE INDEX VALUE ANSWER: the plug-in
                                               // called the host; I is - inside the entry
+constexpr const char* kWindow = "window";     // W T WIDTH HEIGHT: the host made window W
+constexpr const char* kUnwindow = "unwindow"; // W T: the host destroyed window W
 constexpr const char* kAfter = "after";       // T CALL: thread T's next call began after call
                                               // number CALL (of another thread) returned
 
@@ -36,6 +38,7 @@ constexpr const char* kArrangements = "arrangements"; // HEX HEX: speaker arrang
 constexpr const char* kEvents = "events";             // COUNT: an event list
 constexpr const char* kPlaces = "places";             // a pointer to fill through value
                                                       // and one through the pointer
+constexpr const char* kWindowed = "window";           // W: the host's window W (effEditOpen)
 constexpr const char* kBuffer = "buffer";             // SIZE FILL: a buffer the plug-in
                                                       // writes into, filled with FILL
 

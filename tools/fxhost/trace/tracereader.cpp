@@ -85,7 +85,9 @@ private:
         made.kind = kind;
         made.line = number;
         made.thread = natural(line.value(1), "thread");
-        if (kind != TraceCall::Kind::created) {
+        if (kind == TraceCall::Kind::window || kind == TraceCall::Kind::unwindow) {
+            made.instance = natural(line.value(0), "window");
+        } else if (kind != TraceCall::Kind::created) {
             made.instance = natural(line.value(0), "instance");
             if (made.instance >= instances) {
                 fail("instance " + line.value(0) + " was not created before");
@@ -141,6 +143,19 @@ private:
             made.index = whole32(line.value(2));
             if (made.kind == Kind::set) made.opt = probe::floatOfBits(line.value(3));
             result.calls.push_back(std::move(made));
+        } else if (line.name == kWindow) {
+            TraceCall made = call(line, Kind::window, 4);
+            if (made.instance != windows) {
+                fail("window " + line.value(0) + " is made as window " + std::to_string(windows));
+            }
+            ++windows;
+            made.index = static_cast<std::int32_t>(within(line.value(2), 1, 1 << 15, "a width of"));
+            made.value = within(line.value(3), 1, 1 << 15, "a height of");
+            result.calls.push_back(std::move(made));
+        } else if (line.name == kUnwindow) {
+            TraceCall made = call(line, Kind::unwindow, 2);
+            if (made.instance >= windows) fail("window " + line.value(0) + " was not made before");
+            result.calls.push_back(std::move(made));
         } else if (line.name == kAfter) {
             require(line, 2);
             const long long call = probe::wholeNumber(line.value(1));
@@ -166,8 +181,8 @@ private:
         made.pointer = line.value(6);
         made.data.assign(line.values.begin() + 7, line.values.end());
         const std::map<std::string, std::size_t> dataCounts{
-            {kNone, 0},   {kText, 1},   {kBytes, 1}, {kArrangements, 2},
-            {kEvents, 1}, {kPlaces, 0}, {kBuffer, 2}};
+            {kNone, 0},   {kText, 1},   {kBytes, 1},  {kArrangements, 2},
+            {kEvents, 1}, {kPlaces, 0}, {kBuffer, 2}, {kWindowed, 1}};
         const auto counted = dataCounts.find(made.pointer);
         if (counted == dataCounts.end()) fail("no pointer is of the kind \"" + made.pointer + "\"");
         if (made.data.size() != counted->second) {
@@ -179,6 +194,9 @@ private:
             for (std::string& arrangement : made.data) arrangement = probe::bytesOfHex(arrangement);
         }
         if (made.pointer == kEvents) natural(made.data[0], "the count of events");
+        if (made.pointer == kWindowed && natural(made.data[0], "window") >= windows) {
+            fail("window " + made.data[0] + " was not made before");
+        }
         if (made.pointer == kBuffer) {
             within(made.data[0], 1, kMostBufferBytes, "a buffer of");
             made.data[1] = probe::bytesOfHex(made.data[1]);
@@ -225,6 +243,7 @@ private:
     std::string path;
     int number = 1;
     int instances = 0;
+    int windows = 0;
     std::set<int> threads;
     // The call each thread's next call waits for.
     std::map<int, long long> after;

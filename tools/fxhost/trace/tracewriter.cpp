@@ -8,6 +8,7 @@
 #include "fxhost/trace/pointerkinds.h"
 #include "fxhost/trace/traceformat.h"
 #include "host/hosterror.h"
+#include <clipfx/opcodes.h>
 #include <clipfx/speakers.h>
 
 namespace {
@@ -163,11 +164,15 @@ void TraceWriter::created(const AEffect* record) {
 void TraceWriter::dispatching(const AEffect* record, VstInt32 opcode, VstInt32 index,
                               VstIntPtr value, const void* ptr, float opt) {
     const rtwatch::Pause pause;
-    std::vector<std::string> pointer = pointerWords(opcode, value, ptr);
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto window = opcode == effEditOpen ? windows.find(ptr) : windows.end();
+    std::vector<std::string> pointer =
+        window != windows.end()
+            ? std::vector<std::string>{trace::kWindowed, std::to_string(window->second)}
+            : pointerWords(opcode, value, ptr);
     std::vector<std::string> values{std::to_string(opcode), std::to_string(index),
                                     std::to_string(value), probe::floatBits(opt)};
     values.insert(values.end(), pointer.begin(), pointer.end());
-    const std::lock_guard<std::mutex> lock(mutex);
     write(trace::kDispatch, instanceOf(record), std::move(values));
 }
 
@@ -208,6 +213,23 @@ void TraceWriter::answered(const AEffect* record, VstInt32 opcode, VstInt32 inde
           {std::to_string(opcode), std::to_string(index), std::to_string(value),
            std::to_string(answer)},
           false);
+}
+
+void TraceWriter::madeWindow(const void* handle, int width, int height) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    const int number = windowsMade++;
+    windows[handle] = number;
+    write(trace::kWindow, std::to_string(number), {std::to_string(width), std::to_string(height)});
+    noteReturn(thread());
+}
+
+void TraceWriter::destroyedWindow(const void* handle) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto window = windows.find(handle);
+    if (window == windows.end()) return;
+    write(trace::kUnwindow, std::to_string(window->second), {});
+    windows.erase(window);
+    noteReturn(thread());
 }
 
 void TraceWriter::returned() {

@@ -45,6 +45,8 @@ public:
     void returned() override;
     void answered(const AEffect* record, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                   VstIntPtr answer) override;
+    void madeWindow(const void* handle, int width, int height) override;
+    void destroyedWindow(const void* handle) override;
 
 private:
     struct FileCloser {
@@ -93,4 +95,7 @@ private:
     // The call each thread (by its number) last returned from.
     std::vector<long long> lastReturned;
     std::unordered_map<std::string, int> audio;
+    // The host's windows by handle, numbered in the order they were made.
+    std::map<const void*, int> windows;
+    int windowsMade = 0;
 };

@@ -1,0 +1,59 @@
+// The windows a host gives editors: a connection to the window system (X11
+// on Linux, loaded when it is first needed, so that a probe runs where
+// libX11 is missing; Win32 on Windows) and top-level parent windows on it,
+// each of a size, which an editor opens inside (effEditOpen's pointer is
+// the window's handle). Made and used on the interface thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class ParentWindow;
+
+// A window's picture: 0xRRGGBB pixels, row by row.
+struct WindowPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+class HostWindows {
+public:
+    // Connects to the display, the one DISPLAY names on X11. Answers null
+    // where there is none, with why: FXHOST_NO_DISPLAY where fxhost could
+    // give none, else what failed.
+    static std::unique_ptr<HostWindows> connect(std::string& why);
+    virtual ~HostWindows() = default;
+
+    // A parent window of that size (at least 1 by 1), shown and ready to
+    // hold an editor.
+    virtual std::unique_ptr<ParentWindow> parent(int width, int height,
+                                                 const std::string& title) = 0;
+    // Handles what the window system has sent the host's windows, for about
+    // that long.
+    virtual void pump(int milliseconds) = 0;
+    // The top-level windows shown now, by handle: where one appears that the
+    // host did not make, an editor made a window of its own.
+    virtual std::set<std::uintptr_t> shownTopLevels() = 0;
+};
+
+class ParentWindow {
+public:
+    virtual ~ParentWindow() = default;
+    // What effEditOpen is given.
+    virtual void* handle() const noexcept = 0;
+    virtual void resize(int width, int height) = 0;
+    virtual int width() const noexcept = 0;
+    virtual int height() const noexcept = 0;
+    // The windows inside it (its children), by handle.
+    virtual std::vector<std::uintptr_t> children() = 0;
+    // The picture of its inside; without pixels where it cannot be read
+    // (not shown).
+    virtual WindowPicture picture() = 0;
+    // Whether a person has closed it (its close button), as the events
+    // handled so far tell.
+    virtual bool closedByUser() = 0;
+};
