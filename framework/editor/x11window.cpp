@@ -92,7 +92,9 @@ std::unique_ptr<SystemWindow> SystemWindow::open(void* parent, int width, int he
                      StructureNotifyMask);
     XMapWindow(display, window);
     const GC gc = XCreateGC(display, window, 0, nullptr);
-    XFlush(display);
+    // The window is there when the host's open returns: a host asking the
+    // server for its window's children, or destroying its window, meets it.
+    XSync(display, False);
     auto state = std::unique_ptr<State>(new (std::nothrow) State{
         display, window, gc, parentAttributes.visual, parentAttributes.depth, editor});
     if (!state) {
