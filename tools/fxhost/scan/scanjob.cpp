@@ -156,7 +156,7 @@ void ScanJob::startPictures() {
     }
     pictures = std::make_unique<PictureJob>(setup.fxhost, absolutePath(path),
                                             setup.workFolder + "/" + std::to_string(number),
-                                            setup.checkTimeoutSeconds, deadline());
+                                            setup.checkTimeoutSeconds, deadline(), setup.display);
 }
 
 const ChildProcess* ScanJob::child() const noexcept {
