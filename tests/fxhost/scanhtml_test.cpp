@@ -351,35 +351,60 @@ TEST(ScanPageTimeTest, PicturesStoppedAtThePluginTimeLimitAreMissingAndNotCached
     EXPECT_TRUE(cache["libraries"][0]["pictures"].is_null());
 }
 
-// A plug-in whose check hung gets no pictures: fxhost curve and render would
-// hang in it again, until the plug-in's time limit. That they were not
-// tried is kept with the verdict, so that a cached scan does not try them.
+// A plug-in whose check hung gets no pictures: fxhost curve, render and
+// editor would hang in it again, until the plug-in's time limit. One whose
+// editor check hung gets its charts, which open no editor, but no editor
+// picture. That they were not tried is kept with the verdict, so that a
+// cached scan does not try them.
 TEST(ScanPageTimeTest, PicturesOfAPluginWhoseCheckHungAreNotTried) {
+    struct Hung {
+        const char* name;
+        const char* fixture;
+        const char* check;
+        bool charts;
+        // The kinds of picture that say they were not tried.
+        std::set<std::string> notTried;
+    };
+    const Hung hung[] = {
+        {"hangontail.so", "fault_hangOnTailSize", "opcodes", false, {"transfer", "levels"}},
+        {"hangonidle.so", "editor_hangInIdle", "editor", true, {"editor"}},
+    };
     const ScratchFolder folder;
-    placeLibrary(folder, "plugins/hangontail.so", fixturePlugin("fault_hangOnTailSize"));
+    for (const Hung& plugin : hung) {
+        placeLibrary(folder, std::string("plugins/") + plugin.name, fixturePlugin(plugin.fixture));
+    }
     const auto scan = [&](const std::string& page) {
         return runFxhost({"scan", folder.file("plugins"), "--cache", folder.file("cache/scan.json"),
-                          "--plugin-timeout", "60", "--only", "opcodes", "--timeout", "2", "--seed",
-                          "7", "--html", folder.file(page)});
+                          "--plugin-timeout", "60", "--only", "opcodes,editor", "--timeout", "2",
+                          "--seed", "7", "--html", folder.file(page)});
     };
     for (const std::string page : {"first.html", "cached.html"}) {
         SCOPED_TRACE(page);
         const FxhostRun run = scan(page);
         EXPECT_EQ(run.status, 1) << run.out << run.err;
         const auto rows = pageRows(fileContents(folder.file(page)));
-        const PageRow& row = rows.at(folder.file("plugins/hangontail.so"));
-        EXPECT_EQ(row.cells.at("verdict"), "FAIL");
-        EXPECT_NE(row.cells.at("note").find("did not finish within 2 s"), std::string::npos)
-            << row.cells.at("note");
-        EXPECT_TRUE(row.chartLines.empty());
-        ASSERT_EQ(row.missing.size(), 2u);
-        for (const auto& [kind, text] : row.missing) {
-            EXPECT_NE(text.find("not tried: its check opcodes hung"), std::string::npos)
-                << kind << ": " << text;
+        for (const Hung& plugin : hung) {
+            SCOPED_TRACE(plugin.name);
+            const PageRow& row = rows.at(folder.file(std::string("plugins/") + plugin.name));
+            EXPECT_EQ(row.cells.at("verdict"), "FAIL");
+            EXPECT_NE(row.cells.at("note").find("did not finish within 2 s"), std::string::npos)
+                << row.cells.at("note");
+            EXPECT_EQ(row.chartLines.size(), plugin.charts ? 2u : 0u);
+            EXPECT_TRUE(row.editorSource.empty());
+            std::set<std::string> kinds;
+            for (const auto& [kind, text] : row.missing) {
+                kinds.insert(kind);
+                EXPECT_NE(text.find(std::string("not tried: its check ") + plugin.check + " hung"),
+                          std::string::npos)
+                    << kind << ": " << text;
+            }
+            EXPECT_EQ(kinds, plugin.notTried);
         }
     }
     const nlohmann::json cache = readJsonFile(folder.file("cache/scan.json"));
-    ASSERT_EQ(cache["libraries"].size(), 1u);
-    EXPECT_FALSE(cache["libraries"][0]["pictures"].is_null());
+    ASSERT_EQ(cache["libraries"].size(), 2u);
+    for (const nlohmann::json& library : cache["libraries"]) {
+        EXPECT_FALSE(library["pictures"].is_null());
+    }
 }
 } // namespace

@@ -75,7 +75,7 @@ std::vector<std::string> PictureJob::commandOfStep() const {
 void PictureJob::start() {
     for (; step != Step::done; step = next(step)) {
         if (step == Step::editor && display.name.empty()) {
-            missing() = "no display: " + display.missing;
+            missing() = display.missing;
             continue;
         }
         try {

@@ -16,8 +16,8 @@
 #include "fxhost/process/childprocess.h"
 #include "fxhost/scan/pictures.h"
 
-// Where the editors are pictured: the X display, as DISPLAY names it, or
-// empty with why there is none.
+// Where the editor is pictured: the X display, as DISPLAY names it, or
+// empty with why it is not pictured ("no display: ...").
 struct PictureDisplay {
     std::string name;
     std::string missing;

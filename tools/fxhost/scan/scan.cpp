@@ -390,7 +390,8 @@ int scan(const ScanOptions& given, const SignalScope& signals) {
         const SignalScope::Claim claim(signals);
         const WorkFolder work;
         Scan scan(options, fxhost.string(), cacheFile, work.path,
-                  display ? PictureDisplay{display->name(), display->missing()} : PictureDisplay{});
+                  display ? PictureDisplay{display->name(), "no display: " + display->missing()}
+                          : PictureDisplay{});
         std::printf("scanning %zu libraries at level %s%s, seed %u\n", found.libraries.size(),
                     levelName(options.check.settings.level),
                     options.check.settings.strict ? " (strict)" : "", options.check.settings.seed);
