@@ -1,12 +1,13 @@
 // fxhost scan --html: the page as headless Chromium lays it out shows every
 // library with the verdict of the JSON report, its checks with their
-// reproduce commands and its pictures (or why one is missing, without a
-// change of verdict); the fragment of its address filters it; it fetches
-// nothing; and a cached rescan, or the first --html scan after one without,
-// draws the pictures without checking again.
+// reproduce commands and its pictures, its editor's too (or why one is
+// missing, without a change of verdict); the fragment of its address filters
+// it; it fetches nothing; and a cached rescan, or the first --html scan after
+// one without, draws the pictures without checking again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -21,21 +22,33 @@ const std::vector<std::string> kPageScanOptions{
 
 enum class Drawn { both, missing, none };
 
+// The editor's picture: none for a plug-in without an editor, or why it is
+// missing, which begins with what the page says.
+enum class Editor { none, pictured, missing };
+
 struct Library {
     std::string name; // in the scanned folder: markup in it must stay text
     std::string source;
     std::string verdict;
     Drawn pictures;
+    Editor editor;
+    std::string editorMissing;
 };
 
 const std::vector<Library>& libraries() {
     static const std::vector<Library> libraries{
-        {"clip & 'fx' <b>.so", CLIPFX_PATH, "PASS", Drawn::both},
-        {"nullprocess.so", fixturePlugin("fault_nullProcess"), "WARN", Drawn::both},
-        // Its check fails on the record; fxhost curve and render cannot
-        // load it either.
-        {"sub/wrongmagic.so", fixturePlugin("fault_wrongMagic"), "FAIL", Drawn::missing},
-        {"readme.so", "", "NONE", Drawn::none},
+        {"clip & 'fx' <b>.so", CLIPFX_PATH, "PASS", Drawn::both, Editor::none, ""},
+        {"nullprocess.so", fixturePlugin("fault_nullProcess"), "WARN", Drawn::both, Editor::none,
+         ""},
+        // Its check fails on the record; fxhost curve, render and editor
+        // cannot load it either.
+        {"sub/wrongmagic.so", fixturePlugin("fault_wrongMagic"), "FAIL", Drawn::missing,
+         Editor::missing, "No editor picture: fxhost editor ended with status 3: "},
+        {"readme.so", "", "NONE", Drawn::none, Editor::none, ""},
+        // An editor that paints once it has asked for its size.
+        {"editor.so", fixturePlugin("editor_lateSize"), "PASS", Drawn::both, Editor::pictured, ""},
+        {"editorcrash.so", fixturePlugin("editor_crashOnOpen"), "PASS", Drawn::both,
+         Editor::missing, "No editor picture: fxhost editor ended with status 4: "},
     };
     return libraries;
 }
@@ -58,7 +71,7 @@ void expectCharts(const PageRow& row) {
         EXPECT_GE(pointCount(points), 150u);
         EXPECT_LE(pointCount(points), 200u);
     }
-    EXPECT_TRUE(row.missing.empty());
+    EXPECT_EQ(row.missing.count("transfer") + row.missing.count("levels"), 0u);
 }
 
 void expectPictures(const PageRow& row, Drawn drawn) {
@@ -80,6 +93,52 @@ void expectPictures(const PageRow& row, Drawn drawn) {
         EXPECT_TRUE(row.missing.empty());
         break;
     }
+}
+
+void expectEditor(const PageRow& row, const Library& library) {
+    EXPECT_EQ(!row.editorSource.empty(), library.editor == Editor::pictured);
+    if (library.editor == Editor::pictured) {
+        EXPECT_EQ(row.editorSource.rfind("data:image/png;base64,", 0), 0u)
+            << row.editorSource.substr(0, 40);
+    }
+    EXPECT_EQ(row.missing.count("editor"), library.editor == Editor::missing ? 1u : 0u);
+    if (library.editor == Editor::missing) {
+        EXPECT_EQ(row.missing.at("editor").rfind(library.editorMissing, 0), 0u)
+            << row.missing.at("editor");
+    }
+}
+
+// The page with a script after its own that draws each editor picture on a
+// canvas, as the browser decoded it, and notes on its figure the picture's
+// size (data-size, "WIDTHxHEIGHT") and how many colours it holds
+// (data-colours, at most 100).
+std::string pageMeasuringPictures(const std::string& page, const std::string& measured) {
+    constexpr const char* kMeasure = R"(<script>
+window.addEventListener('load', function () {
+  document.querySelectorAll('figure.editor').forEach(function (figure) {
+    var picture = figure.querySelector('img');
+    var canvas = document.createElement('canvas');
+    canvas.width = picture.naturalWidth;
+    canvas.height = picture.naturalHeight;
+    var context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    var data = context.getImageData(0, 0, canvas.width || 1, canvas.height || 1).data;
+    var seen = {};
+    var colours = 0;
+    for (var k = 0; k < data.length && colours < 100; k += 4) {
+      var colour = data[k] * 65536 + data[k + 1] * 256 + data[k + 2];
+      if (!seen[colour]) { seen[colour] = true; colours += 1; }
+    }
+    figure.dataset.size = picture.naturalWidth + 'x' + picture.naturalHeight;
+    figure.dataset.colours = colours;
+  });
+});
+</script>
+)";
+    std::string html = fileContents(page);
+    html.insert(html.rfind("</body>"), kMeasure);
+    std::ofstream(measured, std::ios::binary) << html;
+    return measured;
 }
 
 class ScanPageTest : public ::testing::Test {
@@ -141,12 +200,31 @@ TEST_F(ScanPageTest, ShowsEveryLibraryWithTheReportsVerdictItsChecksAndPictures)
                       check["reproduce"].is_null() ? "" : check["reproduce"].get<std::string>());
         }
         expectPictures(row, library.pictures);
+        expectEditor(row, library);
     }
-    EXPECT_EQ(elementText(dom, "shown"), "4 of 4 shown");
+    EXPECT_EQ(elementText(dom, "shown"), "6 of 6 shown");
     EXPECT_NE(elementText(dom, "summary")
-                  .find("4 libraries: 1 passed, 1 warned, 1 failed, 1 not plug-ins, 0 not judged"),
+                  .find("6 libraries: 3 passed, 1 warned, 1 failed, 1 not plug-ins, 0 not judged"),
               std::string::npos)
         << elementText(dom, "summary");
+}
+
+// Each editor picture decodes in the browser to the editor's size, and is
+// not blank: the fixture paints a frame around a block of another colour.
+TEST_F(ScanPageTest, EachEditorPictureDecodesAndIsNotBlank) {
+    const std::string measured = pageMeasuringPictures(page(), folder->file("page-measured.html"));
+    const std::map<std::string, PageRow> rows = pageRows(browser.dom(fileUrl(measured)));
+    std::size_t pictured = 0;
+    for (const Library& library : libraries()) {
+        if (library.editor != Editor::pictured) continue;
+        SCOPED_TRACE(library.name);
+        const PageRow& row = rows.at(path(library.name));
+        ASSERT_EQ(row.editorFigure.count("data-size"), 1u) << "not measured";
+        EXPECT_EQ(row.editorFigure.at("data-size"), "320x200");
+        EXPECT_GE(std::stoi(row.editorFigure.at("data-colours")), 2);
+        ++pictured;
+    }
+    EXPECT_EQ(pictured, 1u);
 }
 
 TEST_F(ScanPageTest, TheFragmentOfItsAddressShowsOnlyFailOrWarn) {
@@ -171,7 +249,7 @@ TEST_F(ScanPageTest, TheFragmentOfItsAddressShowsOnlyFailOrWarn) {
             EXPECT_EQ(row.hidden, !wanted);
             shown += wanted ? 1 : 0;
         }
-        EXPECT_EQ(elementText(dom, "shown"), std::to_string(shown) + " of 4 shown");
+        EXPECT_EQ(elementText(dom, "shown"), std::to_string(shown) + " of 6 shown");
     }
 }
 
@@ -179,9 +257,17 @@ TEST_F(ScanPageTest, FetchesNothing) {
     const std::string html = fileContents(page());
     ASSERT_NE(html.find("<svg"), std::string::npos);
     for (const char* reference :
-         {"http://", "https://", "src=", "href=", "<link", "@import", "url(", "xmlns"}) {
+         {"http://", "https://", "href=", "<link", "@import", "url(", "xmlns"}) {
         EXPECT_EQ(html.find(reference), std::string::npos) << reference;
     }
+    // A picture's source is the picture itself.
+    std::size_t sources = 0;
+    for (std::size_t at = html.find("src="); at != std::string::npos;
+         at = html.find("src=", at + 1)) {
+        EXPECT_EQ(html.compare(at, 27, "src='data:image/png;base64,"), 0) << html.substr(at, 40);
+        ++sources;
+    }
+    EXPECT_EQ(sources, 1u);
 }
 
 // Scans the clip effect and a library that fails with --html (or without)
@@ -203,20 +289,21 @@ TEST(ScanPageCacheTest, ACachedRescanDrawsThePicturesWithoutCheckingAgain) {
     const ScratchFolder folder;
     const Library& clip = libraries()[0];
     const Library& failing = libraries()[2];
-    for (const Library* library : {&clip, &failing}) {
+    const Library& editor = libraries()[4];
+    for (const Library* library : {&clip, &failing, &editor}) {
         placeLibrary(folder, "plugins/" + library->name, library->source);
     }
     std::map<std::string, PageRow> rows;
     const auto checked = scanFolder(folder, false, rows);
     // The first scan with --html finds the verdicts without pictures in the
     // cache and gathers them; the next takes both from the cache, and draws
-    // the same charts.
+    // the same charts and editor picture.
     std::map<std::string, PageRow> firstRows;
     for (const char* scan : {"first with --html", "then cached"}) {
         SCOPED_TRACE(scan);
         const auto cached = scanFolder(folder, true, rows);
         if (firstRows.empty()) firstRows = rows;
-        for (const Library* library : {&clip, &failing}) {
+        for (const Library* library : {&clip, &failing, &editor}) {
             SCOPED_TRACE(library->name);
             const std::string path = folder.file("plugins/" + library->name);
             const nlohmann::json& plugin = cached.at(path);
@@ -226,7 +313,9 @@ TEST(ScanPageCacheTest, ACachedRescanDrawsThePicturesWithoutCheckingAgain) {
             ASSERT_EQ(rows.count(path), 1u);
             EXPECT_EQ(rows.at(path).cells.at("seconds"), "cached");
             expectPictures(rows.at(path), library->pictures);
+            expectEditor(rows.at(path), *library);
             EXPECT_EQ(rows.at(path).chartLines, firstRows.at(path).chartLines);
+            EXPECT_EQ(rows.at(path).editorSource, firstRows.at(path).editorSource);
         }
     }
 }
@@ -262,35 +351,60 @@ TEST(ScanPageTimeTest, PicturesStoppedAtThePluginTimeLimitAreMissingAndNotCached
     EXPECT_TRUE(cache["libraries"][0]["pictures"].is_null());
 }
 
-// A plug-in whose check hung gets no pictures: fxhost curve and render would
-// hang in it again, until the plug-in's time limit. That they were not
-// tried is kept with the verdict, so that a cached scan does not try them.
+// A plug-in whose check hung gets no pictures: fxhost curve, render and
+// editor would hang in it again, until the plug-in's time limit. One whose
+// editor check hung gets its charts, which open no editor, but no editor
+// picture. That they were not tried is kept with the verdict, so that a
+// cached scan does not try them.
 TEST(ScanPageTimeTest, PicturesOfAPluginWhoseCheckHungAreNotTried) {
+    struct Hung {
+        const char* name;
+        const char* fixture;
+        const char* check;
+        bool charts;
+        // The kinds of picture that say they were not tried.
+        std::set<std::string> notTried;
+    };
+    const Hung hung[] = {
+        {"hangontail.so", "fault_hangOnTailSize", "opcodes", false, {"transfer", "levels"}},
+        {"hangonidle.so", "editor_hangInIdle", "editor", true, {"editor"}},
+    };
     const ScratchFolder folder;
-    placeLibrary(folder, "plugins/hangontail.so", fixturePlugin("fault_hangOnTailSize"));
+    for (const Hung& plugin : hung) {
+        placeLibrary(folder, std::string("plugins/") + plugin.name, fixturePlugin(plugin.fixture));
+    }
     const auto scan = [&](const std::string& page) {
         return runFxhost({"scan", folder.file("plugins"), "--cache", folder.file("cache/scan.json"),
-                          "--plugin-timeout", "60", "--only", "opcodes", "--timeout", "2", "--seed",
-                          "7", "--html", folder.file(page)});
+                          "--plugin-timeout", "60", "--only", "opcodes,editor", "--timeout", "2",
+                          "--seed", "7", "--html", folder.file(page)});
     };
     for (const std::string page : {"first.html", "cached.html"}) {
         SCOPED_TRACE(page);
         const FxhostRun run = scan(page);
         EXPECT_EQ(run.status, 1) << run.out << run.err;
         const auto rows = pageRows(fileContents(folder.file(page)));
-        const PageRow& row = rows.at(folder.file("plugins/hangontail.so"));
-        EXPECT_EQ(row.cells.at("verdict"), "FAIL");
-        EXPECT_NE(row.cells.at("note").find("did not finish within 2 s"), std::string::npos)
-            << row.cells.at("note");
-        EXPECT_TRUE(row.chartLines.empty());
-        ASSERT_EQ(row.missing.size(), 2u);
-        for (const auto& [kind, text] : row.missing) {
-            EXPECT_NE(text.find("not tried: its check opcodes hung"), std::string::npos)
-                << kind << ": " << text;
+        for (const Hung& plugin : hung) {
+            SCOPED_TRACE(plugin.name);
+            const PageRow& row = rows.at(folder.file(std::string("plugins/") + plugin.name));
+            EXPECT_EQ(row.cells.at("verdict"), "FAIL");
+            EXPECT_NE(row.cells.at("note").find("did not finish within 2 s"), std::string::npos)
+                << row.cells.at("note");
+            EXPECT_EQ(row.chartLines.size(), plugin.charts ? 2u : 0u);
+            EXPECT_TRUE(row.editorSource.empty());
+            std::set<std::string> kinds;
+            for (const auto& [kind, text] : row.missing) {
+                kinds.insert(kind);
+                EXPECT_NE(text.find(std::string("not tried: its check ") + plugin.check + " hung"),
+                          std::string::npos)
+                    << kind << ": " << text;
+            }
+            EXPECT_EQ(kinds, plugin.notTried);
         }
     }
     const nlohmann::json cache = readJsonFile(folder.file("cache/scan.json"));
-    ASSERT_EQ(cache["libraries"].size(), 1u);
-    EXPECT_FALSE(cache["libraries"][0]["pictures"].is_null());
+    ASSERT_EQ(cache["libraries"].size(), 2u);
+    for (const nlohmann::json& library : cache["libraries"]) {
+        EXPECT_FALSE(library["pictures"].is_null());
+    }
 }
 } // namespace

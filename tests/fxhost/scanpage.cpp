@@ -79,7 +79,20 @@ PageRow rowOf(const std::string& body) {
         }
     }
     for (const std::string& figure : pieces(body, "<figure", "</figure>")) {
-        std::vector<std::string>& lines = row.chartLines[attributes(figure)["class"]];
+        const std::map<std::string, std::string> figureAttributes = attributes(figure);
+        if (figureAttributes.at("class") == "editor") {
+            row.editorFigure = figureAttributes;
+            // A source of many kilobytes, found by plain search.
+            for (const char quote : {'"', '\''}) {
+                const std::string opening = std::string("src=") + quote;
+                const std::size_t at = figure.find(opening);
+                if (at == std::string::npos) continue;
+                const std::size_t from = at + opening.size();
+                row.editorSource = figure.substr(from, figure.find(quote, from) - from);
+            }
+            continue;
+        }
+        std::vector<std::string>& lines = row.chartLines[figureAttributes.at("class")];
         for (const std::string& line : pieces(figure, "<polyline", ">")) {
             lines.push_back(attributes(line)["points"]);
         }

@@ -25,8 +25,12 @@ struct PageRow {
     // The points of each line of each chart ("x,y x,y ..."), by the
     // figure's class (transfer, levels).
     std::map<std::string, std::vector<std::string>> chartLines;
-    // The texts of what is missing, by class (transfer, levels).
+    // The texts of what is missing, by class (transfer, levels, editor).
     std::map<std::string, std::string> missing;
+    // The editor's picture: its img's source, and the attributes of its
+    // figure; empty where there is none.
+    std::string editorSource;
+    std::map<std::string, std::string> editorFigure;
 };
 
 // The rows by library path.

@@ -34,7 +34,7 @@ std::string written(const std::string& name, const std::string& text) {
 const std::string traceStart = "fxhost-trace 1\ncheck processing\nnew 0 0 1\n";
 
 std::string cacheWith(const std::string& entry) {
-    return "{\n  \"format\": \"fxhost-scan-cache\",\n  \"version\": 2,\n  \"libraries\": [\n" +
+    return "{\n  \"format\": \"fxhost-scan-cache\",\n  \"version\": 3,\n  \"libraries\": [\n" +
            entry + "\n  ]\n}\n";
 }
 
@@ -82,7 +82,7 @@ TEST(MalformedFileTest, NamesTheFileAndTheLine) {
         {"cache-other-format", readsCache, "\n{\"format\": \"fxhost-blocklist\", \"version\": 2}\n",
          2, "is no fxhost-scan-cache file"},
         {"cache-libraries-not-array", readsCache,
-         "{\"format\": \"fxhost-scan-cache\", \"version\": 2, \"libraries\": {}}", 1,
+         "{\"format\": \"fxhost-scan-cache\", \"version\": 3, \"libraries\": {}}", 1,
          "\"libraries\""},
         {"cache-entry-missing-key", readsCache,
          cacheWith(cacheEntry("1") + ",\n    {\"hash\": \"cd\"}"), 10, "key"},
@@ -114,7 +114,7 @@ TEST(MalformedFileTest, NamesTheFileAndTheLine) {
 
 TEST(MalformedFileTest, ACacheOfAnotherVersionOrNoneIsEmpty) {
     const std::string older = written(
-        "cache-older", "{\"format\": \"fxhost-scan-cache\", \"version\": 1, \"libraries\": [1]}");
+        "cache-older", "{\"format\": \"fxhost-scan-cache\", \"version\": 2, \"libraries\": [1]}");
     EXPECT_EQ(ScanCache(older, "key").find("ab"), nullptr);
     EXPECT_EQ(ScanCache(testing::TempDir() + "no-such-cache", "key").find("ab"), nullptr);
     const std::string blocklist = written(

@@ -1,43 +1,86 @@
 #include "fxhost/scan/picturejob.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "fxhost/client/loadfailure.h"
 #include "fxhost/command/exitstatus.h"
+#include "fxhost/scan/base64.h"
 #include "fxhost/scan/lastline.h"
 #include "fxhost/scan/picturefiles.h"
 #include "host/hosterror.h"
 
 namespace {
-const char* commandOf(bool curve) { return curve ? "fxhost curve" : "fxhost render"; }
+// How long an editor is idled before its picture is taken: editors paint
+// within a fraction of a second of their first idle calls.
+constexpr const char* kEditorIdleSeconds = "0.5";
+// What fxhost editor says of a plug-in that announces no editor, which
+// then has no picture and no line saying why.
+constexpr const char* kNoEditor = "announces no editor";
 } // namespace
 
 PictureJob::PictureJob(std::vector<std::string> fxhost, std::string plugin, std::string stem,
-                       unsigned loadSeconds, std::chrono::steady_clock::time_point deadline)
+                       unsigned loadSeconds, std::chrono::steady_clock::time_point deadline,
+                       PictureDisplay display)
     : fxhost(std::move(fxhost)), plugin(std::move(plugin)), points(stem + ".curve.json"),
-      render(stem + ".render.wav"), output(stem + ".pictures.out"), loadSeconds(loadSeconds),
-      deadline(deadline) {
+      render(stem + ".render.wav"), screenshot(stem + ".editor.png"),
+      output(stem + ".pictures.out"), loadSeconds(loadSeconds), deadline(deadline),
+      display(std::move(display)) {
     start();
 }
 
 PictureJob::~PictureJob() {
     running.reset();
-    for (const std::string& file : {points, render, output}) std::remove(file.c_str());
+    for (const std::string& file : {points, render, screenshot, output}) {
+        std::remove(file.c_str());
+    }
 }
 
 PictureJob::Step PictureJob::next(Step step) {
-    return step == Step::curve ? Step::render : Step::done;
+    switch (step) {
+    case Step::curve: return Step::render;
+    case Step::render: return Step::editor;
+    default: return Step::done;
+    }
+}
+
+const char* PictureJob::commandName() const {
+    switch (step) {
+    case Step::curve: return "fxhost curve";
+    case Step::render: return "fxhost render";
+    default: return "fxhost editor";
+    }
+}
+
+std::vector<std::string> PictureJob::commandOfStep() const {
+    std::vector<std::string> words = fxhost;
+    const std::string timeout = std::to_string(loadSeconds);
+    switch (step) {
+    case Step::curve:
+        words.insert(words.end(), {"curve", plugin, points, "--timeout", timeout});
+        break;
+    case Step::render:
+        words.insert(words.end(), {"render", plugin, render, "--timeout", timeout});
+        break;
+    default:
+        words.insert(words.end(),
+                     {"editor", plugin, "--screenshot", screenshot, "--idle", kEditorIdleSeconds,
+                      "--timeout", timeout, "--display", display.name});
+        break;
+    }
+    return words;
 }
 
 void PictureJob::start() {
     for (; step != Step::done; step = next(step)) {
-        std::vector<std::string> words = fxhost;
-        words.insert(words.end(), {step == Step::curve ? "curve" : "render", plugin,
-                                   step == Step::curve ? points : render, "--timeout",
-                                   std::to_string(loadSeconds)});
+        if (step == Step::editor && display.name.empty()) {
+            missing() = display.missing;
+            continue;
+        }
         try {
             ChildCommand command;
-            command.arguments = std::move(words);
+            command.arguments = commandOfStep();
             command.output = output;
             running = std::make_unique<ChildProcess>(command);
             return;
@@ -48,11 +91,17 @@ void PictureJob::start() {
 }
 
 std::string& PictureJob::missing() {
-    return step == Step::curve ? made.transferMissing : made.levelsMissing;
+    switch (step) {
+    case Step::curve: return made.transferMissing;
+    case Step::render: return made.levelsMissing;
+    default: return made.editorMissing;
+    }
 }
 
 void PictureJob::skipRest(const std::string& why) {
-    for (; step != Step::done; step = next(step)) missing() = why;
+    for (; step != Step::done; step = next(step)) {
+        if (step != Step::editor) missing() = why;
+    }
 }
 
 const ChildProcess* PictureJob::child() const noexcept { return running.get(); }
@@ -63,17 +112,20 @@ bool PictureJob::finished() {
             if (std::chrono::steady_clock::now() < deadline) return false;
             running->stop();
             made.stopped = true;
-            skipRest("stopped at the plug-in's time limit (--plugin-timeout)");
+            const std::string why = "stopped at the plug-in's time limit (--plugin-timeout)";
+            missing() = why;
+            step = next(step);
+            skipRest(why);
             break;
         }
-        const bool hung = conclude();
-        const bool curve = step == Step::curve;
-        step = next(step);
-        if (hung) {
-            skipRest(std::string("not tried: ") + commandOf(curve) + " did not load it within " +
+        const std::string command = commandName();
+        if (conclude()) {
+            step = next(step);
+            skipRest("not tried: " + command + " did not load it within " +
                      std::to_string(loadSeconds) + " s");
             break;
         }
+        step = next(step);
         start();
     }
     running.reset();
@@ -81,10 +133,10 @@ bool PictureJob::finished() {
 }
 
 bool PictureJob::conclude() {
-    const char* command = commandOf(step == Step::curve);
     if (running->status() != kExitDone) {
         const std::string said = lastLine(output);
-        missing() = std::string(command) + " ended with status " +
+        if (step == Step::editor && said.find(kNoEditor) != std::string::npos) return false;
+        missing() = std::string(commandName()) + " ended with status " +
                     std::to_string(running->status()) + (said.empty() ? "" : ": " + said);
         return running->status() == kExitNotLoadable &&
                loadFailureIn(said, plugin) == LoadFailure::hung;
@@ -92,8 +144,14 @@ bool PictureJob::conclude() {
     try {
         if (step == Step::curve) {
             made.transfer = transferOf(points);
-        } else {
+        } else if (step == Step::render) {
             readLevels(render, made);
+        } else {
+            std::ifstream file(screenshot, std::ios::binary);
+            const std::string png{std::istreambuf_iterator<char>(file),
+                                  std::istreambuf_iterator<char>()};
+            if (png.empty()) throw HostError("fxhost editor wrote no picture");
+            made.editorPng = base64(png);
         }
     } catch (const HostError& error) {
         missing() = error.what();

@@ -1,7 +1,7 @@
-// What scan's page draws of a plug-in, kept as numbers: its transfer curve
-// and the levels of the demo render before and after. Few points each
-// (about 200 a line), so that a scan of thousands of plug-ins holds little
-// and its cache stays small.
+// What scan's page draws of a plug-in: its transfer curve and the levels of
+// the demo render before and after, kept as numbers, few points each (about
+// 200 a line), so that a scan of thousands of plug-ins holds little and its
+// cache stays small; and its editor's picture.
 #pragma once
 
 #include <string>
@@ -26,6 +26,12 @@ struct Pictures {
     double renderSeconds = 0.0;
     std::vector<PictureLine> levels;
     std::string levelsMissing;
+    // The editor's picture as fxhost editor --screenshot writes it, a PNG
+    // file in base64, as the page embeds it; empty for a plug-in that
+    // announces no editor, or where it could not be pictured, with why in
+    // editorMissing (empty too where it was not tried, as the charts say).
+    std::string editorPng;
+    std::string editorMissing;
     // Whether the plug-in's time limit stopped them: then the cache does not
     // keep them, and the next scan with --html gathers them again.
     bool stopped = false;

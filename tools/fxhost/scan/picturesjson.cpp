@@ -50,7 +50,9 @@ nlohmann::ordered_json picturesJson(const Pictures& pictures) {
             {"transferMissing", textOrNull(pictures.transferMissing)},
             {"renderSeconds", pictures.renderSeconds},
             {"levels", linesJson(pictures.levels)},
-            {"levelsMissing", textOrNull(pictures.levelsMissing)}};
+            {"levelsMissing", textOrNull(pictures.levelsMissing)},
+            {"editorPng", textOrNull(pictures.editorPng)},
+            {"editorMissing", textOrNull(pictures.editorMissing)}};
 }
 
 Pictures picturesOf(const nlohmann::json& object) {
@@ -60,5 +62,7 @@ Pictures picturesOf(const nlohmann::json& object) {
     pictures.renderSeconds = object.at("renderSeconds").get<double>();
     pictures.levels = linesOf(object.at("levels"));
     pictures.levelsMissing = textOf(object.at("levelsMissing"));
+    pictures.editorPng = textOf(object.at("editorPng"));
+    pictures.editorMissing = textOf(object.at("editorMissing"));
     return pictures;
 }

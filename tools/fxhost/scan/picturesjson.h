@@ -1,5 +1,6 @@
 // A plug-in's pictures as JSON, as the scan's cache keeps them: each line's
-// points as one text of numbers, short in a cache of thousands.
+// points as one text of numbers, short in a cache of thousands, and the
+// editor's picture as its PNG file in base64.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -78,7 +78,7 @@ std::string blockNote(const BlockedLibrary& blocked) {
 class Scan {
 public:
     Scan(const ScanOptions& options, const std::string& fxhost, const std::string& cacheFile,
-         const std::string& workFolder)
+         const std::string& workFolder, PictureDisplay display)
         : options(options), cache(cacheFile, cacheKey(options, fxhost)),
           blocklist((fs::path(cacheFile).parent_path() / "blocklist.json").string()) {
         setup.fxhost = {fxhost};
@@ -90,6 +90,7 @@ public:
         setup.pluginTimeoutSeconds = options.pluginTimeoutSeconds;
         setup.checkTimeoutSeconds = options.check.timeoutSeconds;
         setup.pictures = !options.html.empty();
+        setup.display = std::move(display);
         cache.save();
     }
 
@@ -351,11 +352,12 @@ std::string defaultScanCache(const char* cacheHome, const char* home) {
 
 int scan(const ScanOptions& given, const SignalScope& signals) {
     const std::vector<const CatalogCheck*> chosen = chosenChecks(given.check);
-    // One display for the whole scan, which each check of an editor is
-    // given.
+    // One display for the whole scan, which each check of an editor, and
+    // each editor pictured for the page, is given.
     ScanOptions options = given;
     std::optional<EditorDisplay> display;
-    if (std::any_of(chosen.begin(), chosen.end(), [](const CatalogCheck* check) {
+    if (!given.html.empty() ||
+        std::any_of(chosen.begin(), chosen.end(), [](const CatalogCheck* check) {
             return std::string(check->name) == kEditorCheck;
         })) {
         display.emplace(given.check.display);
@@ -387,7 +389,9 @@ int scan(const ScanOptions& given, const SignalScope& signals) {
         // The scan stops its checks itself, and ends with a status.
         const SignalScope::Claim claim(signals);
         const WorkFolder work;
-        Scan scan(options, fxhost.string(), cacheFile, work.path);
+        Scan scan(options, fxhost.string(), cacheFile, work.path,
+                  display ? PictureDisplay{display->name(), "no display: " + display->missing()}
+                          : PictureDisplay{});
         std::printf("scanning %zu libraries at level %s%s, seed %u\n", found.libraries.size(),
                     levelName(options.check.settings.level),
                     options.check.settings.strict ? " (strict)" : "", options.check.settings.seed);

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr const char* kCacheFormat = "fxhost-scan-cache";
-constexpr int kCacheVersion = 2;
+constexpr int kCacheVersion = 3;
 } // namespace
 
 ScanCache::ScanCache(std::string path, std::string key)

@@ -31,6 +31,7 @@ table.checks td, table.checks th { padding: 2px 8px; text-align: left; vertical-
 table.checks code { font-size: 12px; user-select: all; }
 .pictures { display: flex; gap: 16px; flex-wrap: wrap; margin-top: 6px; }
 .pictures figure { margin: 0; }
+.pictures figure.editor img { display: block; max-height: 400px; }
 .missing { color: #c0282d; margin: 4px 0; }
 #filters label { margin-right: 12px; }
 )";
@@ -132,6 +133,13 @@ void pictures(std::ostream& out, const Pictures& made) {
     out << "<div class='pictures'>\n";
     figure(out, "transfer", transfer, made.transferMissing, "transfer curve");
     figure(out, "levels", levels, made.levelsMissing, "demo render");
+    if (!made.editorPng.empty()) {
+        out << "<figure class='editor'><img alt='editor' src='data:image/png;base64,"
+            << made.editorPng << "'></figure>\n";
+    } else if (!made.editorMissing.empty()) {
+        out << "<p class='missing editor'>No editor picture: " << htmlText(made.editorMissing)
+            << "</p>\n";
+    }
     out << "</div>\n";
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "fxhost/catalog/checkcatalog.h"
 #include "fxhost/command/exitstatus.h"
 #include "fxhost/scan/jsonfile.h"
 #include "fxhost/scan/jsontext.h"
@@ -27,13 +28,16 @@ std::string textAt(const nlohmann::json& object, const char* key) {
     return found != object.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
-// The first check that hung: fxhost check's detail of a check that did not
-// end within its time limit starts so, and one a plain replay did not hang
-// in is no FAIL.
-const ReportCase* hungCheck(const std::vector<ReportCase>& checks) {
+// The first check that hung, of the editor check or of the others: fxhost
+// check's detail of a check that did not end within its time limit starts
+// so, and one a plain replay did not hang in is no FAIL.
+const ReportCase* hungCheck(const std::vector<ReportCase>& checks, bool editor) {
     constexpr std::string_view kHangWords = "did not finish within ";
     for (const ReportCase& c : checks) {
-        if (c.level == Level::fail && c.detail.rfind(kHangWords, 0) == 0) return &c;
+        if (c.level == Level::fail && c.detail.rfind(kHangWords, 0) == 0 &&
+            (c.name == kEditorCheck) == editor) {
+            return &c;
+        }
     }
     return nullptr;
 }
@@ -147,16 +151,23 @@ bool ScanJob::finished() {
 }
 
 void ScanJob::startPictures() {
-    if (const ReportCase* hung = hungCheck(concluded->plugin.checks)) {
+    const std::vector<ReportCase>& checks = concluded->plugin.checks;
+    if (const ReportCase* hung = hungCheck(checks, false)) {
         Pictures none;
         none.transferMissing = "not tried: its check " + hung->name + " hung";
         none.levelsMissing = none.transferMissing;
         concluded->plugin.pictures = std::move(none);
         return;
     }
+    // An editor that hung in its check would hang again; the charts open
+    // none.
+    PictureDisplay display = setup.display;
+    if (const ReportCase* hung = hungCheck(checks, true)) {
+        display = {"", "not tried: its check " + hung->name + " hung"};
+    }
     pictures = std::make_unique<PictureJob>(setup.fxhost, absolutePath(path),
                                             setup.workFolder + "/" + std::to_string(number),
-                                            setup.checkTimeoutSeconds, deadline());
+                                            setup.checkTimeoutSeconds, deadline(), display);
 }
 
 const ChildProcess* ScanJob::child() const noexcept {

@@ -29,6 +29,8 @@ struct ScanJobSetup {
     unsigned checkTimeoutSeconds = 60;
     // Whether a plug-in that got a verdict from its check gets its pictures.
     bool pictures = false;
+    // Where its editor is pictured.
+    PictureDisplay display;
 };
 
 struct ScanOutcome {
