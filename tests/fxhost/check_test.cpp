@@ -76,6 +76,9 @@ struct Case {
     const char* message;       // in the check's line, under --strict where it differs
     // Further checks that see the same fault, with their verdict.
     std::map<std::string, std::string> others = {};
+    // The check's seed, where only some of the settings it draws show the
+    // design: none draws afresh each run.
+    const char* seed = nullptr;
 };
 
 // A row shows in a failure as the plug-in it checks and the check.
@@ -236,8 +239,16 @@ const Case kQuirkCases[] = {
     {"quirk_roundedDisplay", "host", "state", "WARN", "FAIL", "one step of its last digit"},
     {"quirk_lossyLevel", "host", "state", "WARN", "FAIL",
      "the difference is 49.2 dB below the sound, which no listener hears"},
-    {"quirk_splitLevel", "host", "state", "WARN", "FAIL",
-     "the same state shown another way, as it sounds the same"},
+    // A coarse part drawn within a display step of one of its steps shows
+    // only a rounding after the restore, which the seed keeps out.
+    {"quirk_splitLevel",
+     "host",
+     "state",
+     "WARN",
+     "FAIL",
+     "the same state shown another way, as it sounds the same",
+     {},
+     "1"},
 };
 
 // The time limit of each check: long enough for every check on a busy
@@ -297,6 +308,7 @@ void verify(const Case& c, bool strict) {
     std::vector<std::string> arguments{
         "check", checkedFixture(c.fixture), "--level", c.level, "--timeout", limit};
     if (strict) arguments.push_back("--strict");
+    if (c.seed) arguments.insert(arguments.end(), {"--seed", c.seed});
     if (focused()) arguments.insert(arguments.end(), {"--only", focus(c)});
     const FxhostRun run = runFxhost(arguments);
     const std::string verdict = strict ? c.strictVerdict : c.verdict;
