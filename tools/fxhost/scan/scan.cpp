@@ -355,9 +355,8 @@ int scan(const ScanOptions& given, const SignalScope& signals) {
     // given.
     ScanOptions options = given;
     std::optional<EditorDisplay> display;
-    if (std::any_of(chosen.begin(), chosen.end(), [](const CatalogCheck* check) {
-            return std::string(check->name) == kEditorCheck;
-        })) {
+    if (std::any_of(chosen.begin(), chosen.end(),
+                    [](const CatalogCheck* check) { return opensEditor(check->name); })) {
         display.emplace(given.check.display);
         options.check.display = display->name();
     }
