@@ -137,6 +137,9 @@ public:
         std::this_thread::sleep_for(kInputIdle);
     }
 
+    // Whether input at the place reaches the editor's parent, raised.
+    bool reaches(const WindowInput& input) { return parent->reaches(input.x, input.y); }
+
     // Sends the input, traced first; false where it cannot be sent.
     bool send(const WindowInput& input) {
         const char* kind = inputKindName(input.kind);
@@ -178,6 +181,8 @@ struct Sent {
     int drags = 0;
     int wheels = 0;
     int keys = 0;
+    // Events not sent, another window covering their place.
+    int covered = 0;
 };
 
 // Sends the actions drawn from random; before each idle call, between
@@ -189,12 +194,18 @@ Sent drive(DrivenEditor& editor, std::mt19937& random, Between&& between) {
                            static_cast<int>(random() % static_cast<unsigned>(editor.height())),
                            detail};
     };
+    // Input that would land in a window of another program sharing the
+    // display (a scan's probes side by side) is not sent.
+    Sent sent;
     const auto step = [&](const WindowInput& input) {
-        editor.send(input);
+        if (editor.reaches(input)) {
+            editor.send(input);
+        } else {
+            ++sent.covered;
+        }
         between();
         editor.idle();
     };
-    Sent sent;
     for (int action = 0; action < kInputActions; ++action) {
         const unsigned choice = random() % 8;
         if (choice < 2) {
@@ -334,7 +345,11 @@ std::string checkEditorInput(const PluginLibrary& library, Findings& findings) {
     effect.setActive(false);
     return "sent " + std::to_string(sent.clicks) + " clicks, " + std::to_string(sent.drags) +
            " drags, " + std::to_string(sent.wheels) + " wheel turns and " +
-           std::to_string(sent.keys) + " key presses while running with " +
-           std::to_string(hostWrites) + " parameter writes of the host; the editor reported " +
-           std::to_string(changes) + " parameter changes";
+           std::to_string(sent.keys) + " key presses" +
+           (sent.covered ? " (" + std::to_string(sent.covered) +
+                               " events not sent, another window covering their place)"
+                         : "") +
+           " while running with " + std::to_string(hostWrites) +
+           " parameter writes of the host; the editor reported " + std::to_string(changes) +
+           " parameter changes";
 }

@@ -87,6 +87,10 @@ public:
     // the pointer first moved to (x, y) inside this window. Answers false
     // where the window system takes none from a program (no XTest).
     virtual bool send(const WindowInput& input) = 0;
+    // Raises the window and answers whether input at (x, y) inside it
+    // reaches it: where windows of other programs share the display, one
+    // may cover the place.
+    virtual bool reaches(int x, int y) = 0;
     // Whether a person has closed it (its close button), as the events
     // handled so far tell.
     virtual bool closedByUser() = 0;

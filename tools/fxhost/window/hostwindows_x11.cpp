@@ -47,6 +47,7 @@ struct Xlib {
     decltype(&XSetWMProtocols) setWMProtocols;
     decltype(&XTranslateCoordinates) translateCoordinates;
     decltype(&XQueryPointer) queryPointer;
+    decltype(&XRaiseWindow) raiseWindow;
     // From libXRes, where it loads: which process made a window. Null
     // where it does not.
     decltype(&XResQueryClientIds) queryClientIds;
@@ -144,6 +145,24 @@ public:
     int width() const noexcept override { return w; }
     int height() const noexcept override { return h; }
     bool closedByUser() override { return made[window]; }
+
+    bool reaches(int atX, int atY) override {
+        const OwnErrors own(x, display);
+        Window top = window;
+        for (Window root = 0, above = 0, *list = nullptr;; top = above) {
+            unsigned count = 0;
+            if (!x.queryTree(display, top, &root, &above, &list, &count)) return false;
+            if (list) x.free(list);
+            if (above == root) break;
+        }
+        x.raiseWindow(display, top);
+        int rootX = 0;
+        int rootY = 0;
+        Window under = 0;
+        x.translateCoordinates(display, window, DefaultRootWindow(display), atX, atY, &rootX,
+                               &rootY, &under);
+        return under == top;
+    }
 
     bool buttonDown(unsigned button) {
         if (button < 1 || button > 5) return false;
@@ -383,7 +402,8 @@ const Xlib* loadXlib() {
         bind(loaded, x.nextEvent, "XNextEvent") && bind(loaded, x.internAtom, "XInternAtom") &&
         bind(loaded, x.setWMProtocols, "XSetWMProtocols") &&
         bind(loaded, x.translateCoordinates, "XTranslateCoordinates") &&
-        bind(loaded, x.queryPointer, "XQueryPointer");
+        bind(loaded, x.queryPointer, "XQueryPointer") &&
+        bind(loaded, x.raiseWindow, "XRaiseWindow");
     if (!bound) return nullptr;
     static void* resources = dlopen("libXRes.so.1", RTLD_NOW | RTLD_GLOBAL);
     if (resources && !(bind(resources, x.queryClientIds, "XResQueryClientIds") &&
