@@ -31,6 +31,8 @@ const EditorCase kEditorCases[] = {
     {"editor_automatesWithoutEdit", "editor input", "WARN",
      "reports changes of parameter 0 outside audioMasterBeginEdit and audioMasterEndEdit"},
     {"editor_crashOnClick", "editor input", "FAIL", "a plain replay of its calls showed it"},
+    {"editor_reportsPlainValue", "editor input", "FAIL",
+     "reports 100.000000 for parameter 0 through audioMasterAutomate, outside 0 to 1"},
 };
 
 std::string rowName(const ::testing::TestParamInfo<EditorCase>& info) { return info.param.fixture; }
