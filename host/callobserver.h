@@ -41,4 +41,9 @@ public:
     // (handle is what effEditOpen is given), and later destroyed it.
     virtual void madeWindow(const void* /*handle*/, int /*width*/, int /*height*/) {}
     virtual void destroyedWindow(const void* /*handle*/) {}
+    // The host sent a person's input to its window: kind is one of the
+    // trace's input kinds (trace/traceformat.h), at (x, y) inside the
+    // window, detail the button or the key's code.
+    virtual void sentInput(const void* /*handle*/, const char* /*kind*/, int /*x*/, int /*y*/,
+                           int /*detail*/) {}
 };

@@ -13,7 +13,7 @@ packages=(
     binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine64 wine32:i386
     qemu-user-static qemu-system-x86 busybox-static e2fsprogs
     dpf-plugins-vst zam-plugins zynaddsubfx-vst amsynth libbenchmark-dev:i386 chromium
-    libx11-dev libx11-dev:i386 libxres-dev libxres1:i386 libpng-dev xvfb openbox
+    libx11-dev libx11-dev:i386 libxres-dev libxres1:i386 libxtst-dev libxtst6:i386 libpng-dev xvfb openbox
 )
 
 # Libraries for the 32-bit targets and 32-bit wine come from Debian's i386

@@ -1,11 +1,13 @@
-// The editor check on editors of our own in plain Xlib, each with one fault
-// (tests/fixtures/editorfaults.def), on the display fxhost brings: its
-// verdict, a part of its line, and for a failure the trace that makes the
-// host's window again.
+// The editor checks on editors of our own in plain Xlib, each with one fault
+// (tests/fixtures/editorfaults.def), on the display fxhost brings: the
+// verdict of the check that finds it, a part of its line, and for a failure
+// the trace that makes the host's window again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -14,17 +16,23 @@
 namespace {
 struct EditorCase {
     const char* fixture;
+    const char* check;
     const char* verdict;
     const char* says;
 };
 
 const EditorCase kEditorCases[] = {
-    {"editor_crashOnOpen", "FAIL", "crashed: Aborted"},
-    {"editor_hangInIdle", "FAIL", "effEditIdle"},
-    {"editor_noWindow", "WARN", "makes no window inside the host's"},
-    {"editor_leavesWindow", "WARN", "leaves its window after effEditClose"},
-    {"editor_lateSize", "PASS", "resized 6 times as the plug-in asked; it paints"},
-    {"editor_topLevel", "WARN", "shows a top-level window of its own"},
+    {"editor_crashOnOpen", "editor", "FAIL", "crashed: Aborted"},
+    {"editor_hangInIdle", "editor", "FAIL", "effEditIdle"},
+    {"editor_noWindow", "editor", "WARN", "makes no window inside the host's"},
+    {"editor_leavesWindow", "editor", "WARN", "leaves its window after effEditClose"},
+    {"editor_lateSize", "editor", "PASS", "resized 6 times as the plug-in asked; it paints"},
+    {"editor_topLevel", "editor", "WARN", "shows a top-level window of its own"},
+    {"editor_automatesWithoutEdit", "editor input", "WARN",
+     "reports changes of parameter 0 outside audioMasterBeginEdit and audioMasterEndEdit"},
+    {"editor_crashOnClick", "editor input", "FAIL", "a plain replay of its calls showed it"},
+    {"editor_reportsPlainValue", "editor input", "FAIL",
+     "reports 100.000000 for parameter 0 through audioMasterAutomate, outside 0 to 1"},
 };
 
 std::string rowName(const ::testing::TestParamInfo<EditorCase>& info) { return info.param.fixture; }
@@ -45,15 +53,22 @@ class EditorCheck : public ::testing::TestWithParam<EditorCase> {};
 TEST_P(EditorCheck, GivesItsVerdict) {
     const EditorCase& c = GetParam();
     const ScratchFolder folder;
-    const FxhostRun run = runFxhost({"check", fixturePlugin(c.fixture), "--only", "editor",
-                                     "--timeout", "5", "--repro", folder.file("repro")});
-    const std::string line = std::string(c.verdict) + "  editor";
+    const std::string check = c.check;
+    const FxhostRun run =
+        runFxhost({"check", fixturePlugin(c.fixture), "--only", check, "--timeout", "5", "--repro",
+                   folder.file("repro"), "--seed", "1"});
+    const std::string line = std::string(c.verdict) + "  " + check + " ";
     EXPECT_NE(run.out.find(line), std::string::npos) << run.out << run.err;
     EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
     if (std::string(c.verdict) != "FAIL") return;
-    const std::string trace = fileContents(folder.file("repro/editor.trace"));
+    std::string file = check;
+    std::replace(file.begin(), file.end(), ' ', '-');
+    const std::string trace = fileContents(folder.file("repro/" + file + ".trace"));
     EXPECT_NE(trace.find("\nwindow 0 0 320 200\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find(" 14 0 0 00000000 window 0\n"), std::string::npos) << trace;
+    if (check == "editor input") {
+        EXPECT_NE(trace.find("\ninput 0 0 press "), std::string::npos) << trace;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EditorTest, EditorCheck, ::testing::ValuesIn(kEditorCases), rowName);
@@ -73,6 +88,18 @@ TEST(EditorTest, CrashOnOpenMakesAProgramWithTheWindow) {
     EXPECT_NE(program.find("windows[0] = window(320, 200);"), std::string::npos) << program;
     const std::string compile = "cc -fsyntax-only " + folder.file("repro/editor.c");
     EXPECT_EQ(std::system(compile.c_str()), 0) << program;
+}
+
+// The delay example's editor, driven: its drags change parameters, each
+// change between beginEdit and endEdit, and getParameter reads what it
+// reported.
+TEST(EditorTest, ExampleEditorPassesTheInput) {
+    const FxhostRun run =
+        runFxhost({"check", fixturePlugin("editedfx"), "--only", "editor input", "--seed", "1"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("PASS  editor input"), std::string::npos) << run.out;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("reported [1-9][0-9]* parameter changes")))
+        << run.out;
 }
 
 // A scan opens editors of several libraries at once on one display: the

@@ -26,8 +26,12 @@ const CatalogCheck* findCheck(const std::string& name) {
     return nullptr;
 }
 
+bool opensEditor(const std::string& name) {
+    return name == kEditorCheck || name == kEditorInputCheck;
+}
+
 unsigned checkTimeLimit(const std::string& name, unsigned timeoutSeconds) {
-    if (name != kEditorCheck) return timeoutSeconds;
+    if (!opensEditor(name)) return timeoutSeconds;
     return timeoutSeconds == 0 ? kEditorLimitSeconds
                                : std::min(timeoutSeconds, kEditorLimitSeconds);
 }

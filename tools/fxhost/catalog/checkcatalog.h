@@ -29,12 +29,14 @@ struct CatalogCheck {
 
 const std::vector<CatalogCheck>& checkCatalog();
 
-// The check that opens the plug-in's editor, the one that needs a display.
+// The checks that open the plug-in's editor, the ones that need a display.
 constexpr const char* kEditorCheck = "editor";
+constexpr const char* kEditorInputCheck = "editor input";
+bool opensEditor(const std::string& name);
 // The check of that name, or null.
 const CatalogCheck* findCheck(const std::string& name);
 // How long the check of that name, and a replay of its calls, may run when
-// the user allows timeoutSeconds (0: no limit). The editor's calls take a
+// the user allows timeoutSeconds (0: no limit). An editor's calls take a
 // few seconds in all: past kEditorLimitSeconds it hangs, whatever longer
 // limit the slow checks need.
 constexpr unsigned kEditorLimitSeconds = 10;

@@ -50,7 +50,7 @@
 namespace {
 // effGetChunk and effSetChunk's index for the whole bank.
 constexpr VstInt32 kBankChunk = 0;
-constexpr float kTolerance = 1e-5f;
+constexpr float kStateTolerance = 1e-5f;
 constexpr VstInt32 kSoundBlock = 512;
 constexpr int kSoundBlocks = 16;
 // How far two renders of one state may differ, sample by sample, to be the
@@ -155,7 +155,7 @@ std::string setAsAUserDoes(const HostedEffect& effect, std::uint32_t seed) {
         effect.setParameter(index, value);
         const std::vector<float> after = parameterValues(effect);
         for (VstInt32 other = index + 1; other < count; ++other) {
-            if (!moved[other] && !(std::fabs(after[other] - before[other]) <= kTolerance)) {
+            if (!moved[other] && !(std::fabs(after[other] - before[other]) <= kStateTolerance)) {
                 moved[other] = true;
                 coupled += (coupled.empty() ? "" : ", ") + std::to_string(other);
             }
@@ -331,7 +331,7 @@ std::string checkState(const PluginLibrary& library, Findings& findings) {
     }
     const std::vector<float> restoredValues = parameterValues(target);
     for (VstInt32 index = 0; index < count; ++index) {
-        if (!(std::fabs(restoredValues[index] - values[index]) <= kTolerance)) {
+        if (!(std::fabs(restoredValues[index] - values[index]) <= kStateTolerance)) {
             findings.strictOnly("parameter " + std::to_string(index) + " reads " +
                                 shortestText(values[index]) + " where the chunk came from, but " +
                                 shortestText(restoredValues[index]) + " after it was given to " +

@@ -96,10 +96,10 @@ bool check(const std::string& plugin, const CheckOptions& options) {
     std::vector<std::string> names;
     for (const CatalogCheck* named : chosen) names.emplace_back(named->name);
     PluginProbe probe(plugin, options.probeFolders, options.timeoutSeconds);
-    // A display of fxhost's own is started only for the check that opens
+    // A display of fxhost's own is started only for the checks that open
     // editors.
     std::optional<EditorDisplay> display;
-    if (std::find(names.begin(), names.end(), kEditorCheck) != names.end()) {
+    if (std::any_of(names.begin(), names.end(), opensEditor)) {
         display.emplace(options.display);
         probe.showEditorsOn(display->name(), display->missing());
     }

@@ -357,9 +357,8 @@ int scan(const ScanOptions& given, const SignalScope& signals) {
     ScanOptions options = given;
     std::optional<EditorDisplay> display;
     if (!given.html.empty() ||
-        std::any_of(chosen.begin(), chosen.end(), [](const CatalogCheck* check) {
-            return std::string(check->name) == kEditorCheck;
-        })) {
+        std::any_of(chosen.begin(), chosen.end(),
+                    [](const CatalogCheck* check) { return opensEditor(check->name); })) {
         display.emplace(given.check.display);
         options.check.display = display->name();
     }

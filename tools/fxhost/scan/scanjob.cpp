@@ -28,14 +28,14 @@ std::string textAt(const nlohmann::json& object, const char* key) {
     return found != object.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
-// The first check that hung, of the editor check or of the others: fxhost
-// check's detail of a check that did not end within its time limit starts
-// so, and one a plain replay did not hang in is no FAIL.
+// The first check that hung, of the checks that open the editor or of the
+// others: fxhost check's detail of a check that did not end within its time
+// limit starts so, and one a plain replay did not hang in is no FAIL.
 const ReportCase* hungCheck(const std::vector<ReportCase>& checks, bool editor) {
     constexpr std::string_view kHangWords = "did not finish within ";
     for (const ReportCase& c : checks) {
         if (c.level == Level::fail && c.detail.rfind(kHangWords, 0) == 0 &&
-            (c.name == kEditorCheck) == editor) {
+            opensEditor(c.name) == editor) {
             return &c;
         }
     }

@@ -140,6 +140,9 @@ private:
             return line + "the host's window " + std::to_string(call.instance) + " made";
         case TraceCall::Kind::unwindow:
             return line + "the host's window " + std::to_string(call.instance) + " destroyed";
+        case TraceCall::Kind::input:
+            return line + call.entry + " input to the host's window " +
+                   std::to_string(call.instance);
         }
         return line;
     }
@@ -383,6 +386,17 @@ private:
             parents.erase(call.instance);
             windows->pump(kReplayIdleMilliseconds);
             break;
+        case TraceCall::Kind::input: {
+            WindowInput input{WindowInput::Kind::move, call.index, static_cast<int>(call.value),
+                              call.opcode};
+            inputKindNamed(call.entry, input.kind);
+            const auto parent = parents.find(call.instance);
+            if (parent == parents.end() || !parent->second->send(input)) {
+                throw HostError(where + ": the input cannot be sent (it needs XTest on X11)");
+            }
+            windows->pump(0);
+            break;
+        }
         case TraceCall::Kind::process: process(call, where); break;
         case TraceCall::Kind::set: {
             AEffect* record = recordOf(call);

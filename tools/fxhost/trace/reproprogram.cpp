@@ -1,5 +1,6 @@
 #include "fxhost/trace/reproprogram.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -238,6 +239,40 @@ static void unwindow(void* made) {
 #endif
 )";
 
+// A person's input sent to the host's windows, where the trace sends any:
+// XTest on X11 (build with -lXtst as well).
+constexpr const char* kInputCalls = R"(
+#include <X11/extensions/XTest.h>
+enum { MOVE, PRESS, RELEASE, KEY };
+static void input(void* made, int kind, int x, int y, int detail) {
+    int rootX, rootY, windowX, windowY;
+    unsigned mask;
+    Window root, child;
+    XTranslateCoordinates(display, (Window)(uintptr_t)made, DefaultRootWindow(display), x, y,
+                          &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    /* A button that a process ended holding stays down: it is let go. */
+    XQueryPointer(display, (Window)(uintptr_t)made, &root, &child, &rootX, &rootY, &windowX,
+                  &windowY, &mask);
+    if (kind == PRESS && detail >= 1 && detail <= 5 && (mask & (Button1Mask << (detail - 1)))) {
+        XTestFakeButtonEvent(display, (unsigned)detail, False, CurrentTime);
+    }
+    if (kind == PRESS || kind == RELEASE) {
+        XTestFakeButtonEvent(display, (unsigned)detail, kind == PRESS, CurrentTime);
+    } else if (kind == KEY) {
+        XTestFakeKeyEvent(display, (unsigned)detail, True, CurrentTime);
+        XTestFakeKeyEvent(display, (unsigned)detail, False, CurrentTime);
+    }
+    /* The window manager may pass the events on: it is given a moment. */
+    XSync(display, False);
+    usleep(10000);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
+)";
+
 std::string literal(const std::string& text) {
     std::string quoted = "\"";
     char escape[8];
@@ -360,6 +395,13 @@ std::string callText(const TraceCall& call, bool windows) {
     case TraceCall::Kind::unwindow:
         return where(call, "the host's window " + number(call.instance) + " destroyed") +
                "    unwindow(windows[" + number(call.instance) + "]);\n";
+    case TraceCall::Kind::input: {
+        std::string kind = call.entry;
+        for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return where(call, call.entry + " input to the host's window " + number(call.instance)) +
+               "    input(windows[" + number(call.instance) + "], " + kind + ", " +
+               number(call.index) + ", " + number(call.value) + ", " + number(call.opcode) + ");\n";
+    }
     }
     return "";
 }
@@ -369,7 +411,9 @@ std::optional<std::string> reproProgram(const Trace& trace) {
     if (trace.threads > 1) return std::nullopt;
     int instances = 0;
     int windows = 0;
+    bool inputs = false;
     for (const TraceCall& call : trace.calls) {
+        inputs = inputs || call.kind == TraceCall::Kind::input;
         if (call.pointer == kEvents && call.data[0] != "0") return std::nullopt;
         if (call.kind == TraceCall::Kind::created) ++instances;
         if (call.kind == TraceCall::Kind::window) ++windows;
@@ -377,7 +421,7 @@ std::optional<std::string> reproProgram(const Trace& trace) {
     std::string text = "/* The calls of the check \"" + trace.check +
                        "\", as fxhost check --repro recorded them. Build with\n"
                        "   cc THIS.c -ldl" +
-                       std::string(windows ? " -lX11" : "") +
+                       std::string(windows ? " -lX11" : "") + (inputs ? " -lXtst" : "") +
                        " (for a Windows DLL, a C compiler for Windows) and run as\n"
                        "   ./a.out PLUGIN: each call is named on standard error before it is made. "
                        "*/\n";
@@ -410,6 +454,7 @@ std::optional<std::string> reproProgram(const Trace& trace) {
     text += "\n";
     text += kPrologue;
     if (windows) text += "#define WINDOWS " + number(windows) + "\n" + kWindows;
+    if (inputs) text += kInputCalls;
     text += kLoad;
     for (const TraceCall& call : trace.calls) text += callText(call, windows > 0);
     text += "    fprintf(stderr, \"the calls ran to their end\\n\");\n    return 0;\n}\n";

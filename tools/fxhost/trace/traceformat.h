@@ -26,6 +26,8 @@ constexpr const char* kHost = "host";         // I T OPCODE INDEX VALUE ANSWER: 
                                               // called the host; I is - inside the entry
 constexpr const char* kWindow = "window";     // W T WIDTH HEIGHT: the host made window W
 constexpr const char* kUnwindow = "unwindow"; // W T: the host destroyed window W
+constexpr const char* kInput = "input";       // W T KIND X Y DETAIL: the host sent a person's
+                                              // input to window W (sent on X11 only)
 constexpr const char* kAfter = "after";       // T CALL: thread T's next call began after call
                                               // number CALL (of another thread) returned
 
@@ -41,6 +43,11 @@ constexpr const char* kPlaces = "places";             // a pointer to fill throu
 constexpr const char* kWindowed = "window";           // W: the host's window W (effEditOpen)
 constexpr const char* kBuffer = "buffer";             // SIZE FILL: a buffer the plug-in
                                                       // writes into, filled with FILL
+
+// Kinds of input (KIND, window/hostwindows.h): move, the pointer moved to
+// (X, Y) inside the window; press and release, then the button DETAIL (4 and
+// 5: the wheel's turns); key, then the key of code DETAIL pressed and
+// released.
 
 // Processing entries (ENTRY).
 constexpr const char* kAccumulating = "process";

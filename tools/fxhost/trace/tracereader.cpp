@@ -8,6 +8,7 @@
 
 #include "fxhost/protocol/protocol.h"
 #include "fxhost/trace/traceformat.h"
+#include "fxhost/window/hostwindows.h"
 
 namespace trace {
 namespace {
@@ -85,7 +86,8 @@ private:
         made.kind = kind;
         made.line = number;
         made.thread = natural(line.value(1), "thread");
-        if (kind == TraceCall::Kind::window || kind == TraceCall::Kind::unwindow) {
+        if (kind == TraceCall::Kind::window || kind == TraceCall::Kind::unwindow ||
+            kind == TraceCall::Kind::input) {
             made.instance = natural(line.value(0), "window");
         } else if (kind != TraceCall::Kind::created) {
             made.instance = natural(line.value(0), "instance");
@@ -155,6 +157,17 @@ private:
         } else if (line.name == kUnwindow) {
             TraceCall made = call(line, Kind::unwindow, 2);
             if (made.instance >= windows) fail("window " + line.value(0) + " was not made before");
+            result.calls.push_back(std::move(made));
+        } else if (line.name == kInput) {
+            TraceCall made = call(line, Kind::input, 6);
+            if (made.instance >= windows) fail("window " + line.value(0) + " was not made before");
+            made.entry = line.value(2);
+            WindowInput::Kind kind{};
+            if (!inputKindNamed(made.entry, kind)) fail("input is move, press, release or key");
+            made.index = static_cast<std::int32_t>(within(line.value(3), 0, 1 << 15, "a place of"));
+            made.value = within(line.value(4), 0, 1 << 15, "a place of");
+            made.opcode =
+                static_cast<std::int32_t>(within(line.value(5), 0, 255, "a button or key of"));
             result.calls.push_back(std::move(made));
         } else if (line.name == kAfter) {
             require(line, 2);

@@ -17,7 +17,7 @@ struct TraceError : std::runtime_error {
 };
 
 struct TraceCall {
-    enum class Kind { created, dispatch, process, set, get, window, unwindow };
+    enum class Kind { created, dispatch, process, set, get, window, unwindow, input };
     Kind kind = Kind::created;
     int line = 0;
     int instance = -1;
@@ -25,8 +25,9 @@ struct TraceCall {
     // The call (by its index in Trace::calls) of another thread that had
     // returned when this one began, and that a replay waits for; -1: none.
     long long after = -1;
-    // window, unwindow: the host's window (in instance), and window's width
-    // and height (in index and value).
+    // window, unwindow, input: the host's window (in instance), and window's
+    // width and height (in index and value); input's kind (in entry), its
+    // place (in index and value) and its button or key (in opcode).
     // created: whether the entry was given a host callback.
     bool callback = true;
     // dispatch: the arguments, and what the pointer passes (traceformat.h's

@@ -232,6 +232,15 @@ void TraceWriter::destroyedWindow(const void* handle) {
     noteReturn(thread());
 }
 
+void TraceWriter::sentInput(const void* handle, const char* kind, int x, int y, int detail) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto window = windows.find(handle);
+    if (window == windows.end()) return;
+    write(trace::kInput, std::to_string(window->second),
+          {kind, std::to_string(x), std::to_string(y), std::to_string(detail)});
+    noteReturn(thread());
+}
+
 void TraceWriter::returned() {
     const rtwatch::Pause pause;
     const std::lock_guard<std::mutex> lock(mutex);

@@ -47,6 +47,7 @@ public:
                   VstIntPtr answer) override;
     void madeWindow(const void* handle, int width, int height) override;
     void destroyedWindow(const void* handle) override;
+    void sentInput(const void* handle, const char* kind, int x, int y, int detail) override;
 
 private:
     struct FileCloser {

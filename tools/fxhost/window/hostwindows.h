@@ -13,6 +13,36 @@
 
 class ParentWindow;
 
+// A person's input to a window: the pointer moved to (x, y), inside the
+// window, or a button pressed or released there (detail: the button, 4 and
+// 5 being the wheel's turns), or a key pressed and released (detail: the
+// key's code).
+struct WindowInput {
+    enum class Kind { move, press, release, key };
+    Kind kind = Kind::move;
+    int x = 0;
+    int y = 0;
+    int detail = 0;
+};
+
+// The kinds' names, in the order of WindowInput::Kind, as traces write them.
+constexpr const char* kInputKindNames[] = {"move", "press", "release", "key"};
+
+inline const char* inputKindName(WindowInput::Kind kind) noexcept {
+    return kInputKindNames[static_cast<int>(kind)];
+}
+
+// The kind of that name; false where none has it.
+inline bool inputKindNamed(const std::string& name, WindowInput::Kind& kind) noexcept {
+    for (int k = 0; k < 4; ++k) {
+        if (name == kInputKindNames[k]) {
+            kind = static_cast<WindowInput::Kind>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
 // A window's picture: 0xRRGGBB pixels, row by row.
 struct WindowPicture {
     int width = 0;
@@ -53,6 +83,14 @@ public:
     // The picture of its inside; without pixels where it cannot be read
     // (not shown).
     virtual WindowPicture picture() = 0;
+    // Sends the input to the window system as a person's (XTest on X11),
+    // the pointer first moved to (x, y) inside this window. Answers false
+    // where the window system takes none from a program (no XTest).
+    virtual bool send(const WindowInput& input) = 0;
+    // Raises the window and answers whether input at (x, y) inside it
+    // reaches it: where windows of other programs share the display, one
+    // may cover the place.
+    virtual bool reaches(int x, int y) = 0;
     // Whether a person has closed it (its close button), as the events
     // handled so far tell.
     virtual bool closedByUser() = 0;

@@ -72,6 +72,9 @@ public:
     int height() const noexcept override { return h; }
     // Its close button destroys it, as a plain window's does.
     bool closedByUser() override { return !IsWindow(window); }
+    // Input is sent on X11 only.
+    bool send(const WindowInput&) override { return false; }
+    bool reaches(int, int) override { return false; }
 
     std::vector<std::uintptr_t> children() override {
         std::vector<std::uintptr_t> found;

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +20,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kShowLimit = std::chrono::seconds(2);
 // The parent's own colour, which an editor that paints nothing leaves.
 constexpr unsigned long kParentBackground = 0x202020;
+// How long input sent is given to reach the editor.
+constexpr auto kInputPassOn = std::chrono::milliseconds(10);
 
 // The Xlib calls the host makes, from the library loaded at run time: the
 // plug-ins that draw with Xlib load the same one.
@@ -42,11 +45,20 @@ struct Xlib {
     decltype(&XNextEvent) nextEvent;
     decltype(&XInternAtom) internAtom;
     decltype(&XSetWMProtocols) setWMProtocols;
+    decltype(&XTranslateCoordinates) translateCoordinates;
+    decltype(&XQueryPointer) queryPointer;
+    decltype(&XRaiseWindow) raiseWindow;
     // From libXRes, where it loads: which process made a window. Null
     // where it does not.
     decltype(&XResQueryClientIds) queryClientIds;
     decltype(&XResGetClientPid) clientPid;
     decltype(&XResClientIdsDestroy) destroyClientIds;
+    // From libXtst, where it loads: input sent as a person's. Null where it
+    // does not.
+    decltype(&XTestQueryExtension) testQuery;
+    decltype(&XTestFakeMotionEvent) fakeMotion;
+    decltype(&XTestFakeButtonEvent) fakeButton;
+    decltype(&XTestFakeKeyEvent) fakeKey;
 };
 
 template <typename Function> bool bind(void* library, Function& function, const char* name) {
@@ -133,6 +145,72 @@ public:
     int width() const noexcept override { return w; }
     int height() const noexcept override { return h; }
     bool closedByUser() override { return made[window]; }
+
+    bool reaches(int atX, int atY) override {
+        const OwnErrors own(x, display);
+        Window top = window;
+        for (Window root = 0, above = 0, *list = nullptr;; top = above) {
+            unsigned count = 0;
+            if (!x.queryTree(display, top, &root, &above, &list, &count)) return false;
+            if (list) x.free(list);
+            if (above == root) break;
+        }
+        x.raiseWindow(display, top);
+        int rootX = 0;
+        int rootY = 0;
+        Window under = 0;
+        x.translateCoordinates(display, window, DefaultRootWindow(display), atX, atY, &rootX,
+                               &rootY, &under);
+        return under == top;
+    }
+
+    bool buttonDown(unsigned button) {
+        if (button < 1 || button > 5) return false;
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned mask = 0;
+        x.queryPointer(display, window, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
+        return (mask & (Button1Mask << (button - 1))) != 0;
+    }
+
+    bool send(const WindowInput& input) override {
+        int ignored = 0;
+        if (!x.testQuery || !x.testQuery(display, &ignored, &ignored, &ignored, &ignored)) {
+            return false;
+        }
+        const OwnErrors own(x, display);
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        x.translateCoordinates(display, window, DefaultRootWindow(display), input.x, input.y,
+                               &rootX, &rootY, &child);
+        x.fakeMotion(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+        const auto detail = static_cast<unsigned>(input.detail);
+        // A button that a process ended holding (one that crashed mid-click)
+        // stays down, and a press of it would make no event: it is let go.
+        if (input.kind == WindowInput::Kind::press && buttonDown(detail)) {
+            x.fakeButton(display, detail, False, CurrentTime);
+        }
+        switch (input.kind) {
+        case WindowInput::Kind::move: break;
+        case WindowInput::Kind::press: x.fakeButton(display, detail, True, CurrentTime); break;
+        case WindowInput::Kind::release: x.fakeButton(display, detail, False, CurrentTime); break;
+        case WindowInput::Kind::key:
+            x.fakeKey(display, detail, True, CurrentTime);
+            x.fakeKey(display, detail, False, CurrentTime);
+            break;
+        }
+        // Once the server has made the events they go to the editor's
+        // connection, through the window manager where it holds a grab on
+        // the button (as for a click that focuses): it is given a moment.
+        x.sync(display, False);
+        std::this_thread::sleep_for(kInputPassOn);
+        return true;
+    }
 
     std::vector<std::uintptr_t> children() override {
         const OwnErrors own(x, display);
@@ -322,13 +400,23 @@ const Xlib* loadXlib() {
         bind(loaded, x.getImage, "XGetImage") && bind(loaded, x.free, "XFree") &&
         bind(loaded, x.sync, "XSync") && bind(loaded, x.pending, "XPending") &&
         bind(loaded, x.nextEvent, "XNextEvent") && bind(loaded, x.internAtom, "XInternAtom") &&
-        bind(loaded, x.setWMProtocols, "XSetWMProtocols");
+        bind(loaded, x.setWMProtocols, "XSetWMProtocols") &&
+        bind(loaded, x.translateCoordinates, "XTranslateCoordinates") &&
+        bind(loaded, x.queryPointer, "XQueryPointer") &&
+        bind(loaded, x.raiseWindow, "XRaiseWindow");
     if (!bound) return nullptr;
     static void* resources = dlopen("libXRes.so.1", RTLD_NOW | RTLD_GLOBAL);
     if (resources && !(bind(resources, x.queryClientIds, "XResQueryClientIds") &&
                        bind(resources, x.clientPid, "XResGetClientPid") &&
                        bind(resources, x.destroyClientIds, "XResClientIdsDestroy"))) {
         x.queryClientIds = nullptr;
+    }
+    static void* test = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (test && !(bind(test, x.testQuery, "XTestQueryExtension") &&
+                  bind(test, x.fakeMotion, "XTestFakeMotionEvent") &&
+                  bind(test, x.fakeButton, "XTestFakeButtonEvent") &&
+                  bind(test, x.fakeKey, "XTestFakeKeyEvent"))) {
+        x.testQuery = nullptr;
     }
     return &x;
 }
