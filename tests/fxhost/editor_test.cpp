@@ -25,6 +25,9 @@ const EditorCase kEditorCases[] = {
     {"editor_leavesWindow", "WARN", "leaves its window after effEditClose"},
     {"editor_lateSize", "PASS", "resized 6 times as the plug-in asked; it paints"},
     {"editor_topLevel", "WARN", "shows a top-level window of its own"},
+    {"editor_largeWindow", "WARN",
+     "its window is 420 by 300 where effEditGetRect answers 320 by 200: a host sizes its window "
+     "by the rectangle, which cuts part of the editor off, opened before any sample rate"},
 };
 
 std::string rowName(const ::testing::TestParamInfo<EditorCase>& info) { return info.param.fixture; }
