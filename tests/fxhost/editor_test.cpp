@@ -74,7 +74,8 @@ TEST(EditorTest, CrashOnOpenMakesAProgramWithTheWindow) {
     const std::string program = fileContents(folder.file("repro/editor.c"));
     EXPECT_NE(program.find("cc THIS.c -ldl -lX11"), std::string::npos) << program;
     EXPECT_NE(program.find("windows[0] = window(320, 200);"), std::string::npos) << program;
-    const std::string compile = "cc -fsyntax-only " + folder.file("repro/editor.c");
+    const std::string compile =
+        "cc -fsyntax-only -Wall -Wextra -Werror " + folder.file("repro/editor.c");
     EXPECT_EQ(std::system(compile.c_str()), 0) << program;
 }
 

@@ -70,8 +70,8 @@ TEST(EditorReplay, ResizesTheWindowAsThePluginAsks) {
     std::ofstream(source) << trace::reproProgram(played).value();
     const std::string program = (folder / "editor").string();
     const std::string errors = (folder / "errors.txt").string();
-    const std::string build = std::string("cc -Wall -Werror ") + REPRO_CC_FLAGS + " -o " + program +
-                              " " + source + " -ldl -lX11";
+    const std::string build = std::string("cc -Wall -Wextra -Werror ") + REPRO_CC_FLAGS + " -o " +
+                              program + " " + source + " -ldl -lX11";
     ASSERT_EQ(std::system(build.c_str()), 0) << contents(source);
     const std::string run = program + " " + EDITOR_LATESIZE_PATH + " 2>" + errors;
     EXPECT_EQ(std::system(run.c_str()), 0) << contents(errors);

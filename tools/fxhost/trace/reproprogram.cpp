@@ -446,6 +446,7 @@ std::optional<std::string> reproProgram(const Trace& trace) {
     text += kPrologue;
     if (windows) text += "#define WINDOWS " + number(windows) + "\n" + kWindows;
     text += kLoad;
+    if (windows) text += "    (void)unwindow, (void)sized;\n";
     for (const TraceCall& call : trace.calls) text += callText(call, windows > 0);
     text += "    fprintf(stderr, \"the calls ran to their end\\n\");\n    return 0;\n}\n";
     return text;
