@@ -8,9 +8,10 @@
 # folder with the installed fxhost; the Windows DLL goes through the DLL check,
 # its build registers the fxhost checks, and the installed fxhost checks it
 # strictly under wine. The delay example, which has an editor, is also built
-# against the linux-i386 and windows-x64 kits, and a host opens its editor on
-# each target: on Linux with an Xvfb of its own, the Windows DLLs under wine
-# on a display of their own. Then installs the clip effect
+# against the linux-i386 and windows-x64 kits, and the installed fxhost's
+# editor check, as the example's build registers it, must pass on each
+# target (skipped for windows-x86 where 32-bit programs run only in the guest,
+# which has no display). Then installs the clip effect
 # for a user (staged, never into the real ~/.vst) and makes the release
 # archive of each Windows build. Prints PASS, FAIL or SKIP per check; exits
 # non-zero when one failed. Takes the build folders of the presets, built
@@ -174,13 +175,24 @@ check "headers alone linux-x86_64" headers_alone "$linux" g++
 check "install windows-x86" install_framework windows-x86 "$windows_x86_build"
 check "headers alone windows-x86" headers_alone "$windows" i686-w64-mingw32-g++-posix
 
-# The installed fxhost checks a DLL through the probe the kit installed beside
-# it, under 32-bit wine. An installed probe keeps its runner's state in the
-# user's cache; here that is the windows-x86 build folder, so the wine prefix
-# (and the guest, where one is needed) of its test suites serve.
-check_windows_plugin() {
+# An installed probe keeps its runner's state in the user's cache; here those
+# are the build folders of the targets, so the wine prefixes (and the guest,
+# where one is needed) of their test suites serve.
+runner_cache() {
     mkdir -p "$scratch/cache/clipfx"
     ln -sfn "$windows_x86_build" "$scratch/cache/clipfx/windows-x86"
+    if [[ -n $windows_x64_build ]]; then
+        ln -sfn "$windows_x64_build" "$scratch/cache/clipfx/windows-x64"
+    fi
+    if [[ -n $linux_i386_build ]]; then
+        ln -sfn "$linux_i386_build" "$scratch/cache/clipfx/linux-i386"
+    fi
+}
+
+# The installed fxhost checks a DLL through the probe the kit installed beside
+# it, under 32-bit wine.
+check_windows_plugin() {
+    runner_cache
     XDG_CACHE_HOME=$scratch/cache "$fxhost" check --strict "$1"
 }
 
@@ -196,33 +208,33 @@ cross_example() {
         --toolchain "$prefix/share/clipfx/cmake/$preset.cmake" -DCLIPFX_FXHOST="$fxhost"
 }
 
-# A host (tests/openeditor) opens the editor of a plug-in library: a Linux
-# one with an Xvfb of its own, a Windows DLL under wine (ARCH win32 or win64)
-# on a display of its own: OPEN_EDITOR linux|ARCH BUILD LIBRARY
-open_editor() {
-    case $1 in
-    linux) bash scripts/linux-i386.sh "$2" "$2/tests/openeditor" "$3" ;;
-    *) bash tests/win32window/winedisplay.sh "$1" "$2" "$2/tests/openeditor.exe" "Z:$3" ;;
-    esac
+# The delay example's editor check as its build in BUILD registered it
+# (fxhost check --strict --only editor, with the installed fxhost) opens the
+# editor in a window of fxhost's display and passes: a painted window of the
+# size the editor answers inside the host's, gone after close, opened
+# suspended, while running and two at once: EDITOR_CHECK BUILD
+editor_check() {
+    runner_cache
+    XDG_CACHE_HOME=$scratch/cache ctest --test-dir "$1" -R '^delay\.editor$' --no-tests=error -V |
+        tee "$scratch/editor.log"
+    grep -q 'PASS  editor ' "$scratch/editor.log"
 }
 
-check "delay editor opens linux-x86_64" "$native_build/tests/openeditor" \
-    "$scratch/delay-linux/delay.so"
+# The Linux build's ctest ran the editor check already.
+check "delay editor linux-x86_64" grep -q 'PASS  editor ' \
+    "$scratch/delay-linux/Testing/Temporary/LastTest.log"
 if [[ -n $linux_i386_build ]]; then
     check "delay linux-i386" cross_example linux-i386 "$linux_i386_build"
-    check "delay editor opens linux-i386" open_editor linux "$linux_i386_build" \
-        "$scratch/delay-linux-i386/delay.so"
+    check "delay editor linux-i386" editor_check "$scratch/delay-linux-i386"
 fi
 if [[ -n $windows_x64_build ]]; then
     check "delay windows-x64" cross_example windows-x64 "$windows_x64_build"
-    check "delay editor opens windows-x64" open_editor win64 "$windows_x64_build" \
-        "$scratch/delay-windows-x64/delay.dll"
+    check "delay editor windows-x64" editor_check "$scratch/delay-windows-x64"
 fi
 if bash scripts/runs-i386.sh "$windows_x86_build"; then
-    check "delay editor opens windows-x86" open_editor win32 "$windows_x86_build" \
-        "$scratch/delay-windows/delay.dll"
+    check "delay editor windows-x86" editor_check "$scratch/delay-windows"
 else
-    echo "SKIP  delay editor opens windows-x86: 32-bit programs run only in the guest here, which has no display"
+    echo "SKIP  delay editor windows-x86: 32-bit programs run only in the guest here, which has no display"
 fi
 
 check "clip effect install" install_clip_effect

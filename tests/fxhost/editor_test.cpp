@@ -33,6 +33,9 @@ const EditorCase kEditorCases[] = {
     {"editor_crashOnClick", "editor input", "FAIL", "a plain replay of its calls showed it"},
     {"editor_reportsPlainValue", "editor input", "FAIL",
      "reports 100.000000 for parameter 0 through audioMasterAutomate, outside 0 to 1"},
+    {"editor_largeWindow", "editor", "WARN",
+     "its window is 420 by 300 where effEditGetRect answers 320 by 200: a host sizes its window "
+     "by the rectangle, which cuts part of the editor off, opened before any sample rate"},
 };
 
 std::string rowName(const ::testing::TestParamInfo<EditorCase>& info) { return info.param.fixture; }
@@ -86,7 +89,8 @@ TEST(EditorTest, CrashOnOpenMakesAProgramWithTheWindow) {
     const std::string program = fileContents(folder.file("repro/editor.c"));
     EXPECT_NE(program.find("cc THIS.c -ldl -lX11"), std::string::npos) << program;
     EXPECT_NE(program.find("windows[0] = window(320, 200);"), std::string::npos) << program;
-    const std::string compile = "cc -fsyntax-only " + folder.file("repro/editor.c");
+    const std::string compile =
+        "cc -fsyntax-only -Wall -Wextra -Werror " + folder.file("repro/editor.c");
     EXPECT_EQ(std::system(compile.c_str()), 0) << program;
 }
 

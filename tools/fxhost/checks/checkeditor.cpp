@@ -10,13 +10,16 @@
 // instances at once. Parameters are written from the interface thread
 // alone: writes from two threads at once are the threads check's, and a
 // race between them is not the editor's. An editor must put a window
-// inside the parent, paint it, and take its windows away on close; one that
-// shows a top-level window of its own instead, paints nothing, makes no
-// window or leaves one behind is a warning. A crash, a hang or an X error
+// inside the parent of the size of the rectangle it answers (hosts size
+// their window by it), paint it, and take its windows away on close; one
+// that shows a top-level window of its own instead, paints nothing, makes
+// no window, makes one larger or smaller than its rectangle by more than a
+// few pixels or leaves one behind is a warning. A crash, a hang or an X error
 // that ends the process fails the check, as it ends a host.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <set>
@@ -53,6 +56,9 @@ constexpr VstInt32 kEditorBlock = 512;
 constexpr auto kEditorBlockPause = std::chrono::milliseconds(10);
 // A rectangle larger than this in either direction is no editor's.
 constexpr int kEditorLargest = 16384;
+// How far the editor's window may be from its rectangle, in pixels, in
+// either direction: a border or a rounding of a toolkit's.
+constexpr int kEditorSizeSlack = 4;
 
 // The host side of the editors of the instances it runs: an instance's
 // record carries its editor's parent in user, so that the host callback
@@ -115,12 +121,16 @@ EditorSize askRect(const HostedEffect& effect, Findings& findings) {
     return size;
 }
 
-// What one opening of an editor showed.
+// What one opening of an editor showed: at its last look, also the size
+// of its largest window inside the parent and the rectangle it answered
+// last.
 struct Opening {
     bool inside = false;
     bool topLevel = false;
     bool painted = false;
     int resized = 0;
+    EditorSize window;
+    EditorSize rect;
 };
 
 // An editor open in a parent window of the host's, closed when it goes.
@@ -140,11 +150,11 @@ public:
         findings.step("effEditOpen");
         const VstIntPtr answer = instance.effect.dispatch(effEditOpen, 0, 0, parent->handle());
         if (answer == 0) findings.warn("effEditOpen answers 0, which hosts take for no editor");
-        const EditorSize after = askRect(instance.effect, findings);
-        if (after.sane() && (after.width != parent->width() || after.height != parent->height())) {
-            parent->resize(after.width, after.height);
+        rect = askRect(instance.effect, findings);
+        if (rect.sane() && (rect.width != parent->width() || rect.height != parent->height())) {
+            parent->resize(rect.width, rect.height);
         }
-        if (!after.sane()) findings.warn("effEditGetRect answers no size while the editor is open");
+        if (!rect.sane()) findings.warn("effEditGetRect answers no size while the editor is open");
     }
     ~OpenEditor() {
         if (!closed) close(std::chrono::milliseconds(0));
@@ -158,6 +168,7 @@ public:
             seenRequests = asked;
             parent->resize(instance.sizes.width.load(), instance.sizes.height.load());
             ++opening.resized;
+            rect = askRect(instance.effect, findings);
         }
         findings.step("effEditIdle");
         instance.effect.dispatch(effEditIdle);
@@ -167,7 +178,16 @@ public:
     // What the editor shows now.
     void look() {
         windows.pump(0);
-        opening.inside = opening.inside || !parent->children().empty();
+        const std::vector<std::uintptr_t> children = parent->children();
+        opening.inside = opening.inside || !children.empty();
+        opening.rect = rect;
+        opening.window = {};
+        for (std::uintptr_t child : children) {
+            const WindowSize size = parent->childSize(child);
+            if (size.width * size.height > opening.window.width * opening.window.height) {
+                opening.window = {size.width, size.height};
+            }
+        }
         opening.topLevel = opening.topLevel || !newTopLevels().empty();
         const std::vector<std::uint32_t> pixels = parent->picture().pixels;
         opening.painted = opening.painted ||
@@ -207,6 +227,8 @@ private:
     Findings& findings;
     std::unique_ptr<ParentWindow> parent;
     std::set<std::uintptr_t> shownBefore;
+    // What effEditGetRect answered last: after opening, after each resize.
+    EditorSize rect;
     Opening opening;
     int seenRequests = 0;
     bool closed = false;
@@ -261,6 +283,19 @@ public:
             once("makes no window inside the host's, " + when);
         } else if (!opening.painted) {
             once("paints nothing: its picture is all one colour, " + when);
+        }
+        const EditorSize& window = opening.window;
+        const EditorSize& rect = opening.rect;
+        if (rect.sane() && window.sane() &&
+            (std::abs(window.width - rect.width) > kEditorSizeSlack ||
+             std::abs(window.height - rect.height) > kEditorSizeSlack)) {
+            const bool larger = window.width > rect.width || window.height > rect.height;
+            once("its window is " + std::to_string(window.width) + " by " +
+                 std::to_string(window.height) + " where effEditGetRect answers " +
+                 std::to_string(rect.width) + " by " + std::to_string(rect.height) +
+                 ": a host sizes its window by the rectangle, which " +
+                 (larger ? "cuts part of the editor off" : "leaves a border around it") + ", " +
+                 when);
         }
         if (!closedClean) once("leaves its window after effEditClose, " + when);
         left = left || !closedClean;

@@ -1,6 +1,7 @@
 #include "fxhost/trace/replayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -83,11 +84,39 @@ private:
     std::vector<std::uint64_t> words;
 };
 
+// The size an instance's editor last asked its window to take
+// (audioMasterSizeWindow), from whichever thread it asked.
+struct SizeRequest {
+    std::atomic<int> width{0};
+    std::atomic<int> height{0};
+    std::atomic<int> count{0};
+};
+
 struct Instance {
     HostRecorder recorder;
     std::optional<HostRecorder::PausedCalls> paused;
     AEffect* record = nullptr;
+    SizeRequest sizes;
+    // The host's window its editor was last opened in (-1: none), and the
+    // requests already applied to it.
+    int parent = -1;
+    int applied = 0;
 };
+
+// The host callback of the replay: it answers as the trace recorded, and
+// keeps the size an editor asks for, which the host applies to the editor's
+// window at its next idle, as the check's host does. The record's user
+// holds the instance's requests.
+VstIntPtr VSTCALLBACK replayCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                     VstIntPtr value, void* ptr, float opt) {
+    if (opcode == audioMasterSizeWindow && effect && effect->user) {
+        auto* request = static_cast<SizeRequest*>(effect->user);
+        request->width.store(index);
+        request->height.store(static_cast<int>(value));
+        request->count.fetch_add(1);
+    }
+    return HostRecorder::callback(effect, opcode, index, value, ptr, opt);
+}
 
 class Player {
 public:
@@ -168,13 +197,14 @@ private:
         {
             const HostRecorder::EntryCall entering(instance->recorder);
             instance->record = intoPlugin(
-                [&] { return entry.function(call.callback ? HostRecorder::callback : nullptr); });
+                [&] { return entry.function(call.callback ? replayCallback : nullptr); });
         }
         if (!instance->record) throw PluginLoadError("the plug-in's entry answered no record");
         if (instance->record->magic != kEffectMagic) {
             throw PluginLoadError("the effect record's magic is not 'VstP'");
         }
         instance->recorder.attach(instance->record);
+        instance->record->user = &instance->sizes;
         instances.at(static_cast<std::size_t>(call.instance)) = std::move(instance);
     }
 
@@ -207,7 +237,9 @@ private:
             Bytes events(bufferBytes(effProcessEvents), 0);
             send(events.data());
         } else if (call.pointer == kWindowed) {
-            send(parents.at(std::stoi(call.data[0]))->handle());
+            const int window = std::stoi(call.data[0]);
+            instances.at(static_cast<std::size_t>(call.instance))->parent = window;
+            send(parents.at(window)->handle());
         } else if (call.pointer == kPlaces) {
             void* places[2] = {nullptr, nullptr};
             value = reinterpret_cast<VstIntPtr>(&places[0]);
@@ -369,6 +401,7 @@ private:
         switch (call.kind) {
         case TraceCall::Kind::created: create(call); break;
         case TraceCall::Kind::dispatch:
+            if (call.opcode == effEditIdle) applySize(call, where);
             dispatch(call, where);
             if (call.opcode == effEditIdle && windows) windows->pump(kReplayIdleMilliseconds);
             break;
@@ -409,6 +442,22 @@ private:
             break;
         }
         }
+    }
+
+    // Resizes the window the instance's editor is open in to the size it
+    // last asked for, where it asked since the last idle call.
+    void applySize(const TraceCall& call, const std::string& where) {
+        Instance& instance = *instances.at(static_cast<std::size_t>(call.instance));
+        const int asked = instance.sizes.count.load();
+        const auto parent = parents.find(instance.parent);
+        if (asked == instance.applied || parent == parents.end()) return;
+        instance.applied = asked;
+        const int width = instance.sizes.width.load();
+        const int height = instance.sizes.height.load();
+        report.step(where + ": the host's window " + std::to_string(instance.parent) +
+                    " resized to " + std::to_string(width) + " by " + std::to_string(height) +
+                    ", as the plug-in asked");
+        parent->second->resize(width, height);
     }
 
     const Trace& trace;

@@ -56,14 +56,24 @@ struct Answer {
 };
 
 static Effect* instances[INSTANCES + 1];
+/* The size each instance's editor last asked its window to take, and how
+   many times it asked. */
+static struct {
+    int width, height, count;
+} asked[INSTANCES + 1];
 
 static intptr_t CALLING host(Effect* effect, int32_t opcode, int32_t index, intptr_t value,
                              void* ptr, float opt) {
     int instance = -1;
     size_t k;
-    (void)index, (void)value, (void)ptr, (void)opt;
+    (void)ptr, (void)opt;
     for (k = 0; k < INSTANCES; ++k) {
         if (effect && instances[k] == effect) instance = (int)k;
+    }
+    if (opcode == 15 && instance >= 0) {
+        asked[instance].width = index;
+        asked[instance].height = (int)value;
+        ++asked[instance].count;
     }
     for (k = 0; k < sizeof answers / sizeof answers[0]; ++k) {
         if (answers[k].instance == instance && answers[k].opcode == opcode) return answers[k].answer;
@@ -202,6 +212,14 @@ static void unwindow(void* made) {
     DestroyWindow((HWND)made);
     events();
 }
+static void resize(void* made, int width, int height) {
+    RECT outer = {0, 0, 0, 0};
+    outer.right = width;
+    outer.bottom = height;
+    AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    SetWindowPos((HWND)made, NULL, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 #else
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -236,7 +254,22 @@ static void unwindow(void* made) {
     XSync(display, False);
     events();
 }
+static void resize(void* made, int width, int height) {
+    XResizeWindow(display, (Window)(uintptr_t)made, (unsigned)width, (unsigned)height);
+    XSync(display, False);
+}
 #endif
+/* The window each instance's editor was last opened in. Before an idle
+   call, a host resizes it to the size its editor asked for since the last. */
+static void* parents[INSTANCES + 1];
+static int applied[INSTANCES + 1];
+static void sized(int instance) {
+    if (!parents[instance] || asked[instance].count == applied[instance]) return;
+    applied[instance] = asked[instance].count;
+    fprintf(stderr, "the window of instance %d resized to %d by %d, as the plug-in asked\n",
+            instance, asked[instance].width, asked[instance].height);
+    resize(parents[instance], asked[instance].width, asked[instance].height);
+}
 )";
 
 // A person's input sent to the host's windows, where the trace sends any:
@@ -311,6 +344,10 @@ std::string dispatchCall(const TraceCall& call, bool windows) {
     const std::string value = "(intptr_t)" + number(call.value);
     std::string text = where(call, "dispatch opcode " + number(call.opcode) + ", index " +
                                        number(call.index) + ", instance " + number(call.instance));
+    if (call.pointer == kNone && call.opcode == kIdleOpcode && windows) {
+        return text + "    sized(" + number(call.instance) + ");\n    " + head + value + ", NULL" +
+               tail + "    events();\n";
+    }
     if (call.pointer == kNone) return text + "    " + head + value + ", NULL" + tail;
     if (call.pointer == kText) {
         return text + "    {\n        char text[] = " + literal(call.data[0]) + ";\n        " +
@@ -332,10 +369,8 @@ std::string dispatchCall(const TraceCall& call, bool windows) {
         return text + "        free(bytes);\n    }\n";
     }
     if (call.pointer == kWindowed) {
-        return text + "    " + head + value + ", windows[" + call.data[0] + "]" + tail;
-    }
-    if (call.pointer == kNone && call.opcode == kIdleOpcode && windows) {
-        return text + "    " + head + value + ", NULL" + tail + "    events();\n";
+        return text + "    parents[" + number(call.instance) + "] = windows[" + call.data[0] +
+               "];\n    " + head + value + ", parents[" + number(call.instance) + "]" + tail;
     }
     if (call.pointer == kPlaces) {
         return text + "    {\n        void* places[2] = {NULL, NULL};\n        " + head +
@@ -456,6 +491,7 @@ std::optional<std::string> reproProgram(const Trace& trace) {
     if (windows) text += "#define WINDOWS " + number(windows) + "\n" + kWindows;
     if (inputs) text += kInputCalls;
     text += kLoad;
+    if (windows) text += "    (void)unwindow, (void)sized;\n";
     for (const TraceCall& call : trace.calls) text += callText(call, windows > 0);
     text += "    fprintf(stderr, \"the calls ran to their end\\n\");\n    return 0;\n}\n";
     return text;

@@ -43,6 +43,11 @@ inline bool inputKindNamed(const std::string& name, WindowInput::Kind& kind) noe
     return false;
 }
 
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
 // A window's picture: 0xRRGGBB pixels, row by row.
 struct WindowPicture {
     int width = 0;
@@ -80,6 +85,8 @@ public:
     virtual int height() const noexcept = 0;
     // The windows inside it (its children), by handle.
     virtual std::vector<std::uintptr_t> children() = 0;
+    // The size of one of them; 0 by 0 where it has gone.
+    virtual WindowSize childSize(std::uintptr_t child) = 0;
     // The picture of its inside; without pixels where it cannot be read
     // (not shown).
     virtual WindowPicture picture() = 0;

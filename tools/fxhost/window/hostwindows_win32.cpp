@@ -82,6 +82,12 @@ public:
         return found;
     }
 
+    WindowSize childSize(std::uintptr_t child) override {
+        RECT outer{};
+        if (!GetWindowRect(reinterpret_cast<HWND>(child), &outer)) return {};
+        return {outer.right - outer.left, outer.bottom - outer.top};
+    }
+
     // What the screen shows of the window's inside, children included.
     WindowPicture picture() override {
         if (!IsWindowVisible(window)) return {};

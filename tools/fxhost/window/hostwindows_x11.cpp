@@ -225,6 +225,13 @@ public:
         return found;
     }
 
+    WindowSize childSize(std::uintptr_t child) override {
+        const OwnErrors own(x, display);
+        XWindowAttributes attributes{};
+        if (!x.getWindowAttributes(display, static_cast<Window>(child), &attributes)) return {};
+        return {attributes.width, attributes.height};
+    }
+
     WindowPicture picture() override {
         const OwnErrors own(x, display);
         XWindowAttributes attributes{};
