@@ -29,7 +29,9 @@
 #include "fxhost/checks/automation.h"
 #include "fxhost/checks/checks.h"
 #include "fxhost/checks/checktable.h"
+#include "fxhost/checks/editorwindows.h"
 #include "fxhost/window/hostwindows.h"
+#include "fxhost/window/sizerequest.h"
 #include "host/hostedeffect.h"
 #include "host/hostrecorder.h"
 #include <clipfx/aeffeditor.h>
@@ -61,24 +63,13 @@ constexpr int kEditorLargest = 16384;
 constexpr int kEditorSizeSlack = 4;
 
 // The host side of the editors of the instances it runs: an instance's
-// record carries its editor's parent in user, so that the host callback
-// resizes it when the plug-in asks (audioMasterSizeWindow, which the
-// recorder answers 1). The interface thread applies the size at its next
-// idle, as the plug-in may ask from any thread.
-struct SizeRequest {
-    std::atomic<int> width{0};
-    std::atomic<int> height{0};
-    std::atomic<int> count{0};
-};
-
+// record carries its size requests in user, which the host callback keeps
+// when the plug-in asks (audioMasterSizeWindow, which the recorder answers
+// 1). The interface thread resizes the parent at its next idle, as the
+// plug-in may ask from any thread.
 VstIntPtr VSTCALLBACK editorHostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                          VstIntPtr value, void* ptr, float opt) {
-    if (opcode == audioMasterSizeWindow && effect && effect->user) {
-        auto* request = static_cast<SizeRequest*>(effect->user);
-        request->width.store(index);
-        request->height.store(static_cast<int>(value));
-        request->count.fetch_add(1);
-    }
+    SizeRequest::note(effect, opcode, index, value);
     return HostRecorder::callback(effect, opcode, index, value, ptr, opt);
 }
 
@@ -349,17 +340,8 @@ void idleUntilShown(const std::vector<OpenEditor*>& editors, int most, Between&&
 } // namespace
 
 std::string checkEditor(const PluginLibrary& library, Findings& findings) {
-    // Connected before the first instance: a plug-in may open its own
-    // connection to the display as it is created, and Xlib is ready for
-    // threads only where that comes after the host's (XInitThreads).
-    std::string why;
-    const std::unique_ptr<HostWindows> windows = HostWindows::connect(why);
-    {
-        HostRecorder recorder;
-        const HostedEffect probe(library.entry(), recorder);
-        if (!(probe.record()->flags & effFlagsHasEditor)) return "no editor announced";
-    }
-    if (!windows) throw CheckSkipped(why);
+    const std::unique_ptr<HostWindows> windows = editorWindows(library);
+    if (!windows) return "no editor announced";
     Judgement judgement(findings);
 
     {

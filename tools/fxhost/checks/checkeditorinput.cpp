@@ -29,6 +29,7 @@
 #include "fxhost/checks/automation.h"
 #include "fxhost/checks/checks.h"
 #include "fxhost/checks/checktable.h"
+#include "fxhost/checks/editorwindows.h"
 #include "fxhost/window/hostwindows.h"
 #include "host/hostedeffect.h"
 #include "host/hostrecorder.h"
@@ -283,15 +284,8 @@ std::map<VstInt32, float> judgeReports(const std::vector<EditEvent>& events, Vst
 } // namespace
 
 std::string checkEditorInput(const PluginLibrary& library, Findings& findings) {
-    // Connected before the first instance, as in the editor check.
-    std::string why;
-    const std::unique_ptr<HostWindows> windows = HostWindows::connect(why);
-    {
-        HostRecorder recorder;
-        const HostedEffect probe(library.entry(), recorder);
-        if (!(probe.record()->flags & effFlagsHasEditor)) return "no editor announced";
-    }
-    if (!windows) throw CheckSkipped(why);
+    const std::unique_ptr<HostWindows> windows = editorWindows(library);
+    if (!windows) return "no editor announced";
 
     EditLog log;
     HostRecorder recorder;

@@ -20,6 +20,7 @@
 #include "fxhost/trace/pointerkinds.h"
 #include "fxhost/trace/traceformat.h"
 #include "fxhost/window/hostwindows.h"
+#include "fxhost/window/sizerequest.h"
 #include "host/hosterror.h"
 #include "host/hostrecorder.h"
 #include <clipfx/opcodes.h>
@@ -84,14 +85,6 @@ private:
     std::vector<std::uint64_t> words;
 };
 
-// The size an instance's editor last asked its window to take
-// (audioMasterSizeWindow), from whichever thread it asked.
-struct SizeRequest {
-    std::atomic<int> width{0};
-    std::atomic<int> height{0};
-    std::atomic<int> count{0};
-};
-
 struct Instance {
     HostRecorder recorder;
     std::optional<HostRecorder::PausedCalls> paused;
@@ -109,12 +102,7 @@ struct Instance {
 // holds the instance's requests.
 VstIntPtr VSTCALLBACK replayCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                      VstIntPtr value, void* ptr, float opt) {
-    if (opcode == audioMasterSizeWindow && effect && effect->user) {
-        auto* request = static_cast<SizeRequest*>(effect->user);
-        request->width.store(index);
-        request->height.store(static_cast<int>(value));
-        request->count.fetch_add(1);
-    }
+    SizeRequest::note(effect, opcode, index, value);
     return HostRecorder::callback(effect, opcode, index, value, ptr, opt);
 }
 
