@@ -1,5 +1,6 @@
 // A trace's input lines, read back and written into the C program of the
-// trace, which sends them again through XTest and compiles.
+// trace, which sends them again (through XTest on X11, SendInput on
+// Windows) and compiles for both.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,5 +39,9 @@ TEST(ReproInputTest, TheProgramSendsTheInputAgain) {
     const std::string source = testing::TempDir() + "input.c";
     std::ofstream(source, std::ios::binary) << *program;
     EXPECT_EQ(std::system(("cc -fsyntax-only -Wall -Werror " + source).c_str()), 0) << *program;
+    EXPECT_EQ(std::system(
+                  ("x86_64-w64-mingw32-gcc -fsyntax-only -Wall -Wextra -Werror " + source).c_str()),
+              0)
+        << *program;
 }
 } // namespace

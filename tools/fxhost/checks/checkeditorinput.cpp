@@ -306,8 +306,8 @@ std::string checkEditorInput(const PluginLibrary& library, Findings& findings) {
         DrivenEditor editor(*windows, effect, library.entry().observer, findings);
         for (int k = 0; k < kInputSettleIdles; ++k) editor.idle();
         if (!editor.send({WindowInput::Kind::move, editor.width() / 2, editor.height() / 2, 0})) {
-            throw CheckSkipped("input is sent on X11 only, through XTest, and it cannot be sent "
-                               "here");
+            throw CheckSkipped("the window system takes no input from a program here (XTest "
+                               "on X11, SendInput on Windows)");
         }
         sent = drive(editor, random, [&] {
             if (parameters <= 0 || random() % 4 != 0) return;

@@ -413,7 +413,8 @@ private:
             inputKindNamed(call.entry, input.kind);
             const auto parent = parents.find(call.instance);
             if (parent == parents.end() || !parent->second->send(input)) {
-                throw HostError(where + ": the input cannot be sent (it needs XTest on X11)");
+                throw HostError(where + ": the input cannot be sent (it needs XTest on X11; on "
+                                        "Windows, a desktop that takes SendInput)");
             }
             windows->pump(0);
             break;

@@ -273,10 +273,62 @@ static void sized(int instance) {
 )";
 
 // A person's input sent to the host's windows, where the trace sends any:
-// XTest on X11 (build with -lXtst as well).
+// XTest on X11 (build with -lXtst as well), SendInput on Windows.
 constexpr const char* kInputCalls = R"(
-#include <X11/extensions/XTest.h>
 enum { MOVE, PRESS, RELEASE, KEY };
+#ifdef _WIN32
+/* A mouse event at the point of the screen, in an absolute move's units. */
+static INPUT mouse(POINT at, DWORD flags, DWORD data) {
+    LONG width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT event;
+    memset(&event, 0, sizeof event);
+    event.type = INPUT_MOUSE;
+    event.mi.dx = (at.x * 65536 + width - 1) / (width > 1 ? width : 2);
+    event.mi.dy = (at.y * 65536 + height - 1) / (height > 1 ? height : 2);
+    event.mi.mouseData = data;
+    event.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    return event;
+}
+/* The key of the scan code that the X11 key code names (less 8). */
+static INPUT key(int code, DWORD flags) {
+    INPUT event;
+    memset(&event, 0, sizeof event);
+    event.type = INPUT_KEYBOARD;
+    event.ki.wScan = (WORD)(code > 8 ? code - 8 : 0);
+    event.ki.wVk = (WORD)MapVirtualKeyA(event.ki.wScan, MAPVK_VSC_TO_VK);
+    event.ki.dwFlags = flags;
+    return event;
+}
+static void input(void* made, int kind, int x, int y, int detail) {
+    static const DWORD down[] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_MIDDLEDOWN,
+                                 MOUSEEVENTF_RIGHTDOWN};
+    static const DWORD up[] = {0, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_MIDDLEUP, MOUSEEVENTF_RIGHTUP};
+    static const int held[] = {0, VK_LBUTTON, VK_MBUTTON, VK_RBUTTON};
+    INPUT sent[4];
+    UINT count = 0;
+    POINT at;
+    at.x = x;
+    at.y = y;
+    ClientToScreen((HWND)made, &at);
+    sent[count++] = mouse(at, 0, 0);
+    if (kind == PRESS && (detail == 4 || detail == 5)) {
+        sent[count++] = mouse(at, MOUSEEVENTF_WHEEL, (DWORD)(detail == 4 ? 120 : -120));
+    } else if ((kind == PRESS || kind == RELEASE) && detail >= 1 && detail <= 3) {
+        /* A button that a process ended holding stays down: it is let go. */
+        if (kind == PRESS && (GetAsyncKeyState(held[detail]) & 0x8000)) {
+            sent[count++] = mouse(at, up[detail], 0);
+        }
+        sent[count++] = mouse(at, kind == PRESS ? down[detail] : up[detail], 0);
+    } else if (kind == KEY) {
+        sent[count++] = key(detail, 0);
+        sent[count++] = key(detail, KEYEVENTF_KEYUP);
+    }
+    SendInput(count, sent, sizeof(INPUT));
+    Sleep(10);
+    events();
+}
+#else
+#include <X11/extensions/XTest.h>
 static void input(void* made, int kind, int x, int y, int detail) {
     int rootX, rootY, windowX, windowY;
     unsigned mask;
@@ -304,6 +356,7 @@ static void input(void* made, int kind, int x, int y, int detail) {
         XNextEvent(display, &event);
     }
 }
+#endif
 )";
 
 std::string literal(const std::string& text) {

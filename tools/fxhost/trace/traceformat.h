@@ -27,7 +27,7 @@ constexpr const char* kHost = "host";         // I T OPCODE INDEX VALUE ANSWER: 
 constexpr const char* kWindow = "window";     // W T WIDTH HEIGHT: the host made window W
 constexpr const char* kUnwindow = "unwindow"; // W T: the host destroyed window W
 constexpr const char* kInput = "input";       // W T KIND X Y DETAIL: the host sent a person's
-                                              // input to window W (sent on X11 only)
+                                              // input to window W
 constexpr const char* kAfter = "after";       // T CALL: thread T's next call began after call
                                               // number CALL (of another thread) returned
 

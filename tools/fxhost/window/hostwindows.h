@@ -90,9 +90,10 @@ public:
     // The picture of its inside; without pixels where it cannot be read
     // (not shown).
     virtual WindowPicture picture() = 0;
-    // Sends the input to the window system as a person's (XTest on X11),
-    // the pointer first moved to (x, y) inside this window. Answers false
-    // where the window system takes none from a program (no XTest).
+    // Sends the input to the window system as a person's (XTest on X11,
+    // SendInput on Windows), the pointer first moved to (x, y) inside this
+    // window. Answers false where the window system takes none from a
+    // program (no XTest, or a desktop that refuses SendInput).
     virtual bool send(const WindowInput& input) = 0;
     // Raises the window and answers whether input at (x, y) inside it
     // reaches it: where windows of other programs share the display, one

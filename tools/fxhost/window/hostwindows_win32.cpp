@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -16,6 +17,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kShowLimit = std::chrono::seconds(2);
 constexpr const wchar_t* kParentClass = L"fxhost editor parent";
 constexpr DWORD kParentStyle = WS_OVERLAPPEDWINDOW;
+// How long input sent is given to reach the editor's queue.
+constexpr auto kInputPassOn = std::chrono::milliseconds(10);
 
 std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -24,6 +27,46 @@ SIZE outerSize(int width, int height) {
     RECT rect{0, 0, width, height};
     AdjustWindowRectEx(&rect, kParentStyle, FALSE, 0);
     return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// A mouse event at the point of the screen, in the units of an absolute
+// move (0 to 65535 across the primary screen).
+INPUT mouseAt(POINT point, DWORD flags, DWORD data) {
+    const LONG width = std::max(GetSystemMetrics(SM_CXSCREEN), 2);
+    const LONG height = std::max(GetSystemMetrics(SM_CYSCREEN), 2);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (point.x * 65536 + width - 1) / width;
+    input.mi.dy = (point.y * 65536 + height - 1) / height;
+    input.mi.mouseData = data;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    return input;
+}
+
+// The key of the keyboard's scan code that an X11 key code names (the
+// code less 8 on a PC keyboard), pressed or released.
+INPUT keyOf(int code, bool release) {
+    const auto scan = static_cast<UINT>(std::max(code - 8, 0));
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = static_cast<WORD>(MapVirtualKeyW(scan, MAPVK_VSC_TO_VK));
+    input.ki.wScan = static_cast<WORD>(scan);
+    input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+// The mouse flags of pressing or releasing button 1, 2 or 3; 0 for others.
+DWORD buttonFlags(int button, bool press) {
+    switch (button) {
+    case 1: return press ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    case 2: return press ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+    case 3: return press ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+    default: return 0;
+    }
+}
+
+int buttonKey(int button) {
+    return button == 1 ? VK_LBUTTON : button == 2 ? VK_MBUTTON : VK_RBUTTON;
 }
 
 BOOL CALLBACK collectChild(HWND window, LPARAM found) {
@@ -72,9 +115,54 @@ public:
     int height() const noexcept override { return h; }
     // Its close button destroys it, as a plain window's does.
     bool closedByUser() override { return !IsWindow(window); }
-    // Input is sent on X11 only.
-    bool send(const WindowInput&) override { return false; }
-    bool reaches(int, int) override { return false; }
+
+    bool reaches(int x, int y) override {
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetForegroundWindow(window);
+        POINT point{x, y};
+        ClientToScreen(window, &point);
+        HWND under = WindowFromPoint(point);
+        return under && GetAncestor(under, GA_ROOT) == window;
+    }
+
+    // Through the system's input queue, as the mouse's and the keyboard's
+    // events come (under wine, its server's, which routes them as X
+    // events): the window under the pointer, the one that holds the
+    // capture or has the focus gets them.
+    bool send(const WindowInput& input) override {
+        POINT point{input.x, input.y};
+        ClientToScreen(window, &point);
+        std::vector<INPUT> events{mouseAt(point, 0, 0)};
+        const bool press = input.kind == WindowInput::Kind::press;
+        switch (input.kind) {
+        case WindowInput::Kind::move: break;
+        case WindowInput::Kind::press:
+        case WindowInput::Kind::release:
+            if (input.detail == 4 || input.detail == 5) {
+                if (press) {
+                    events.push_back(mouseAt(
+                        point, MOUSEEVENTF_WHEEL,
+                        static_cast<DWORD>(input.detail == 4 ? WHEEL_DELTA : -WHEEL_DELTA)));
+                }
+            } else if (const DWORD flags = buttonFlags(input.detail, press)) {
+                // A button that a process ended holding (one that crashed
+                // mid-click) stays down, and a press of it would make no
+                // click: it is let go.
+                if (press && (GetAsyncKeyState(buttonKey(input.detail)) & 0x8000)) {
+                    events.push_back(mouseAt(point, buttonFlags(input.detail, false), 0));
+                }
+                events.push_back(mouseAt(point, flags, 0));
+            }
+            break;
+        case WindowInput::Kind::key:
+            events.push_back(keyOf(input.detail, false));
+            events.push_back(keyOf(input.detail, true));
+            break;
+        }
+        const UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+        std::this_thread::sleep_for(kInputPassOn);
+        return sent == events.size();
+    }
 
     std::vector<std::uintptr_t> children() override {
         std::vector<std::uintptr_t> found;
