@@ -126,9 +126,9 @@ public:
     }
 
     // Through the system's input queue, as the mouse's and the keyboard's
-    // events come (under wine, its server's, which routes them as X
-    // events): the window under the pointer, the one that holds the
-    // capture or has the focus gets them.
+    // events come (under wine, its server's, which routes them as it
+    // routes those read from the X display): the window under the pointer,
+    // the one that holds the capture or the one with the focus gets them.
     bool send(const WindowInput& input) override {
         POINT point{input.x, input.y};
         ClientToScreen(window, &point);
