@@ -38,6 +38,7 @@ install(FILES
     cmake/windows-x86.cmake
     DESTINATION ${CLIPFX_SHARE_DESTINATION}/cmake)
 install(PROGRAMS
+    scripts/guest-display.sh
     scripts/guest-init.sh
     scripts/guest-kernel.sh
     scripts/guest.sh

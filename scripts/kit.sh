@@ -10,8 +10,8 @@
 # strictly under wine. The delay example, which has an editor, is also built
 # against the linux-i386 and windows-x64 kits, and the installed fxhost's
 # editor check, as the example's build registers it, must pass on each
-# target (skipped for windows-x86 where 32-bit programs run only in the guest,
-# which has no display). Then installs the clip effect
+# target (for windows-x86 where 32-bit programs run only in the guest, on the
+# guest's own display). Then installs the clip effect
 # for a user (staged, never into the real ~/.vst) and makes the release
 # archive of each Windows build. Prints PASS, FAIL or SKIP per check; exits
 # non-zero when one failed. Takes the build folders of the presets, built
@@ -231,11 +231,7 @@ if [[ -n $windows_x64_build ]]; then
     check "delay windows-x64" cross_example windows-x64 "$windows_x64_build"
     check "delay editor windows-x64" editor_check "$scratch/delay-windows-x64"
 fi
-if bash scripts/runs-i386.sh "$windows_x86_build"; then
-    check "delay editor windows-x86" editor_check "$scratch/delay-windows"
-else
-    echo "SKIP  delay editor windows-x86: 32-bit programs run only in the guest here, which has no display"
-fi
+check "delay editor windows-x86" editor_check "$scratch/delay-windows"
 
 check "clip effect install" install_clip_effect
 check "release windows-x86" release_archive windows-x86 "$windows_x86_build" \

@@ -12,5 +12,7 @@ if "$scripts/runs-i386.sh" "$build"; then
     exec "$scripts/wine.sh" win32 "$build/wineprefix" "$@"
 fi
 # In the guest the prefix lives on its own disk: wine writes it as thousands of
-# files, which the shared folder takes minutes for.
-exec "$scripts/guest.sh" "$build" "$scripts/wine.sh" win32 "$build/disk/wineprefix" "$@"
+# files, which the shared folder takes minutes for. Where DISPLAY is set, the
+# program's windows show on an X display of the guest's own.
+exec "$scripts/guest.sh" "$build" "$scripts/guest-display.sh" \
+    "$scripts/wine.sh" win32 "$build/disk/wineprefix" "$@"

@@ -3,9 +3,9 @@
 # with DISPLAY set to an X server of its own (Xvfb), which is stopped when
 # the program ends: wine's windows need a display.
 #   winedisplay.sh win64|win32 BUILD PROGRAM [ARGUMENTS...]
-# Where 32-bit programs run only in the guest, which has no display, a win32
-# program is not run: it says why and exits 77, which CTest counts as
-# skipped.
+# Where 32-bit programs run only in the guest, a win32 program runs there
+# (scripts/windows-x86.sh), on an X server of the guest's own, which any
+# DISPLAY given asks for.
 set -euo pipefail
 
 scripts=$(dirname "$(realpath "$0")")/../../scripts
@@ -13,8 +13,7 @@ arch=$1
 build=$2
 shift 2
 if [[ $arch == win32 ]] && ! "$scripts/runs-i386.sh" "$build"; then
-    echo "winedisplay.sh: 32-bit programs run only in the guest here, which has no display"
-    exit 77
+    DISPLAY=guest exec "$scripts/windows-x86.sh" "$build" "$@"
 fi
 
 folder=$(mktemp -d)

@@ -23,6 +23,11 @@ void showToPerson(const EditorOptions& options, const std::vector<ParameterSetti
                          "their display with --display or DISPLAY");
     }
     PluginProbe probe(options.plugin, options.probeFolders);
+    if (probe.editorsHidden()) {
+        throw UsageError("this kernel runs no 32-bit programs, so 32-bit Windows editors open in "
+                         "a qemu guest, on a display of its own that no person sees: take its "
+                         "picture with --screenshot");
+    }
     probe.showEditorsOn(display, "");
     std::printf("%s: the editor is open on %s; close its window to end\n", options.plugin.c_str(),
                 display.c_str());

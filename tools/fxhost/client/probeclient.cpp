@@ -316,14 +316,6 @@ PluginProbe::PluginProbe(std::string plugin, ProbeProgram program, unsigned load
     : plugin(std::move(plugin)), program(std::move(program)), loadTimeout(loadTimeoutSeconds) {}
 
 void PluginProbe::showEditorsOn(const std::string& display, const std::string& noDisplay) {
-    // The guest runs its probes on a machine of its own, which reaches no
-    // X server of this one.
-    if (program.slowStart) {
-        program.display = "";
-        program.noDisplay = "32-bit Windows editors are not opened where 32-bit programs are "
-                            "emulated: the guest that runs them has no X display";
-        return;
-    }
     program.display = display;
     program.noDisplay = noDisplay;
 }
@@ -472,8 +464,8 @@ void PluginProbe::checks(const std::vector<std::string>& names, const CheckSetti
         const std::vector<ProbeOutcome>& replays = outcomes[k].replays;
         const unsigned limit = checkTimeLimit(names[k], timeoutSeconds);
         const CheckResult result = judgedByReplay(
-            withTrace(checkResult(job, outcomes[k].outcome, plugin, names[k], limit), job,
-                      names[k], kept),
+            withTrace(checkResult(job, outcomes[k].outcome, plugin, names[k], limit), job, names[k],
+                      kept),
             [&](int run) -> std::optional<ReplayResult> {
                 if (static_cast<std::size_t>(run) >= replays.size()) return std::nullopt;
                 return replayResult(job, replays[static_cast<std::size_t>(run)], plugin, limit);

@@ -151,9 +151,11 @@ public:
                 unsigned loadTimeoutSeconds = kLoadTimeoutSeconds);
 
     // Its editors open on that X display (as DISPLAY names it); where it is
-    // empty, there is none, for the reason given. In the guest there is
-    // none: it says so.
+    // empty, there is none, for the reason given. The guest, which reaches
+    // no X server of this machine, opens them on a display of its own.
     void showEditorsOn(const std::string& display, const std::string& noDisplay);
+    // Whether its editors open on the guest's display, which no person sees.
+    bool editorsHidden() const noexcept { return program.slowStart; }
 
     Target target() const noexcept { return program.target; }
     const std::string& path() const noexcept { return plugin; }
