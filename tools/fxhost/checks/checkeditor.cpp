@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "fxhost/checks/audiothread.h"
 #include "fxhost/checks/automation.h"
 #include "fxhost/checks/checks.h"
 #include "fxhost/checks/checktable.h"
@@ -52,10 +53,6 @@ constexpr int kEditorLookEvery = 5;
 // editor has left its windows, later closes are not waited for.
 constexpr auto kEditorGoneLimit = std::chrono::milliseconds(1000);
 constexpr int kEditorOpenings = 3;
-// The block the audio thread processes meanwhile.
-constexpr VstInt32 kEditorBlock = 512;
-// Between blocks: about the pace of real time at 44.1 kHz.
-constexpr auto kEditorBlockPause = std::chrono::milliseconds(10);
 // A rectangle larger than this in either direction is no editor's.
 constexpr int kEditorLargest = 16384;
 // How far the editor's window may be from its rectangle, in pixels, in
@@ -225,43 +222,6 @@ private:
     bool closed = false;
 };
 
-// Processes blocks of full-scale noise on an audio thread of its own until
-// it goes. What the blocks hold is the processing check's to judge.
-class AudioThread {
-public:
-    explicit AudioThread(const HostedEffect& effect)
-        : thread([this, &effect] {
-              const AEffect& record = *effect.record();
-              std::vector<std::vector<float>> in(static_cast<std::size_t>(record.numInputs));
-              std::vector<std::vector<float>> out(static_cast<std::size_t>(record.numOutputs));
-              std::vector<float*> inputs;
-              std::vector<float*> outputs;
-              std::mt19937 random(1);
-              std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-              for (auto& channel : in) {
-                  channel.resize(kEditorBlock);
-                  for (float& sample : channel) sample = noise(random);
-                  inputs.push_back(channel.data());
-              }
-              for (auto& channel : out) {
-                  channel.resize(kEditorBlock);
-                  outputs.push_back(channel.data());
-              }
-              while (!stop.load()) {
-                  effect.processReplacing(inputs.data(), outputs.data(), kEditorBlock);
-                  std::this_thread::sleep_for(kEditorBlockPause);
-              }
-          }) {}
-    ~AudioThread() {
-        stop.store(true);
-        thread.join();
-    }
-
-private:
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
-
 // The faults of one opening, as warnings: each is told once.
 class Judgement {
 public:
@@ -355,8 +315,8 @@ std::string checkEditor(const PluginLibrary& library, Findings& findings) {
 
     EditedInstance running(library);
     running.recorder.answer(audioMasterGetSampleRate, static_cast<VstIntPtr>(kCheckSampleRate));
-    running.recorder.answer(audioMasterGetBlockSize, kEditorBlock);
-    running.effect.open(kCheckSampleRate, kEditorBlock);
+    running.recorder.answer(audioMasterGetBlockSize, kAudioThreadBlock);
+    running.effect.open(kCheckSampleRate, kAudioThreadBlock);
     running.effect.setActive(true);
     running.effect.dispatch(effStartProcess);
     int hostWrites = 0;
@@ -381,7 +341,7 @@ std::string checkEditor(const PluginLibrary& library, Findings& findings) {
 
     {
         EditedInstance second(library);
-        second.effect.open(kCheckSampleRate, kEditorBlock);
+        second.effect.open(kCheckSampleRate, kAudioThreadBlock);
         OpenEditor first(*windows, running, "first of two", findings);
         OpenEditor other(*windows, second, "second of two", findings);
         idleUntilShown({&first, &other}, judgement.mostIdles(), [](int) {});

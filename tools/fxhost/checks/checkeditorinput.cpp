@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "fxhost/checks/audiothread.h"
 #include "fxhost/checks/automation.h"
 #include "fxhost/checks/checks.h"
 #include "fxhost/checks/checktable.h"
@@ -44,8 +45,6 @@ constexpr int kInputDragSteps = 3;
 // Idle calls before the input (for the editor to show) and after it.
 constexpr int kInputSettleIdles = 5;
 constexpr auto kInputIdle = std::chrono::milliseconds(10);
-constexpr VstInt32 kInputBlock = 512;
-constexpr auto kInputBlockPause = std::chrono::milliseconds(10);
 // Key codes of the letters, digits and marks of a keyboard (X11 codes).
 constexpr int kInputFirstKey = 10;
 constexpr int kInputLastKey = 61;
@@ -79,34 +78,6 @@ VstIntPtr VSTCALLBACK inputHostCallback(AEffect* effect, VstInt32 opcode, VstInt
     }
     return HostRecorder::callback(effect, opcode, index, value, ptr, opt);
 }
-
-class InputAudio {
-public:
-    explicit InputAudio(const HostedEffect& effect)
-        : thread([this, &effect] {
-              const AEffect& record = *effect.record();
-              std::vector<std::vector<float>> in(static_cast<std::size_t>(record.numInputs),
-                                                 std::vector<float>(kInputBlock, 0.25f));
-              std::vector<std::vector<float>> out(static_cast<std::size_t>(record.numOutputs),
-                                                  std::vector<float>(kInputBlock));
-              std::vector<float*> inputs;
-              std::vector<float*> outputs;
-              for (auto& channel : in) inputs.push_back(channel.data());
-              for (auto& channel : out) outputs.push_back(channel.data());
-              while (!stop.load()) {
-                  effect.processReplacing(inputs.data(), outputs.data(), kInputBlock);
-                  std::this_thread::sleep_for(kInputBlockPause);
-              }
-          }) {}
-    ~InputAudio() {
-        stop.store(true);
-        thread.join();
-    }
-
-private:
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
 
 // The editor open in the host's parent, idled and given input.
 class DrivenEditor {
@@ -293,8 +264,8 @@ std::string checkEditorInput(const PluginLibrary& library, Findings& findings) {
     HostedEffect effect(library.entry(), recorder, inputHostCallback);
     effect.record()->user = &log;
     recorder.answer(audioMasterGetSampleRate, static_cast<VstIntPtr>(kCheckSampleRate));
-    recorder.answer(audioMasterGetBlockSize, kInputBlock);
-    effect.open(kCheckSampleRate, kInputBlock);
+    recorder.answer(audioMasterGetBlockSize, kAudioThreadBlock);
+    effect.open(kCheckSampleRate, kAudioThreadBlock);
     effect.setActive(true);
     effect.dispatch(effStartProcess);
     const VstInt32 parameters = effect.record()->numParams;
@@ -302,7 +273,7 @@ std::string checkEditorInput(const PluginLibrary& library, Findings& findings) {
     Sent sent;
     int hostWrites = 0;
     {
-        const InputAudio audio(effect);
+        const AudioThread audio(effect);
         DrivenEditor editor(*windows, effect, library.entry().observer, findings);
         for (int k = 0; k < kInputSettleIdles; ++k) editor.idle();
         if (!editor.send({WindowInput::Kind::move, editor.width() / 2, editor.height() / 2, 0})) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <map>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -107,10 +108,10 @@ private:
 // extension, or libXRes missing), every window counts as this process's.
 bool madeHere(const Xlib& x, Display* display, Window window) {
     if (!x.queryClientIds) return true;
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec wanted{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* ids = nullptr;
-    if (x.queryClientIds(display, 1, &spec, &count, &ids) != Success) return true;
+    if (x.queryClientIds(display, 1, &wanted, &count, &ids) != Success) return true;
     bool here = count == 0;
     for (long k = 0; k < count; ++k) {
         const pid_t pid = x.clientPid(&ids[k]);
@@ -118,6 +119,29 @@ bool madeHere(const Xlib& x, Display* display, Window window) {
     }
     if (ids) x.destroyClientIds(count, ids);
     return here;
+}
+
+// The windows directly inside the window; false where it is gone.
+bool childrenOf(const Xlib& x, Display* display, Window window, std::vector<Window>& children) {
+    Window root = 0;
+    Window parent = 0;
+    Window* list = nullptr;
+    unsigned count = 0;
+    if (!x.queryTree(display, window, &root, &parent, &list, &count)) return false;
+    children.assign(list, list + count);
+    if (list) x.free(list);
+    return true;
+}
+
+// The top-level window that holds the window (the window itself where the
+// root holds it, else a window manager's frame); none where it is gone.
+std::optional<Window> topLevelOf(const Xlib& x, Display* display, Window window) {
+    for (Window root = 0, above = 0, *list = nullptr;; window = above) {
+        unsigned count = 0;
+        if (!x.queryTree(display, window, &root, &above, &list, &count)) return std::nullopt;
+        if (list) x.free(list);
+        if (above == root) return window;
+    }
 }
 
 class X11Parent : public ParentWindow {
@@ -148,20 +172,15 @@ public:
 
     bool reaches(int atX, int atY) override {
         const OwnErrors own(x, display);
-        Window top = window;
-        for (Window root = 0, above = 0, *list = nullptr;; top = above) {
-            unsigned count = 0;
-            if (!x.queryTree(display, top, &root, &above, &list, &count)) return false;
-            if (list) x.free(list);
-            if (above == root) break;
-        }
-        x.raiseWindow(display, top);
+        const std::optional<Window> top = topLevelOf(x, display, window);
+        if (!top) return false;
+        x.raiseWindow(display, *top);
         int rootX = 0;
         int rootY = 0;
         Window under = 0;
         x.translateCoordinates(display, window, DefaultRootWindow(display), atX, atY, &rootX,
                                &rootY, &under);
-        return under == top;
+        return under == *top;
     }
 
     bool buttonDown(unsigned button) {
@@ -214,15 +233,9 @@ public:
 
     std::vector<std::uintptr_t> children() override {
         const OwnErrors own(x, display);
-        Window root = 0;
-        Window parent = 0;
-        Window* list = nullptr;
-        unsigned count = 0;
-        std::vector<std::uintptr_t> found;
-        if (!x.queryTree(display, window, &root, &parent, &list, &count)) return found;
-        for (unsigned k = 0; k < count; ++k) found.push_back(list[k]);
-        if (list) x.free(list);
-        return found;
+        std::vector<Window> inside;
+        childrenOf(x, display, window, inside);
+        return {inside.begin(), inside.end()};
     }
 
     WindowSize childSize(std::uintptr_t child) override {
@@ -323,24 +336,18 @@ public:
 
     std::set<std::uintptr_t> shownTopLevels() override {
         const OwnErrors own(x, display);
-        Window root = 0;
-        Window parent = 0;
-        Window* list = nullptr;
-        unsigned count = 0;
         std::set<std::uintptr_t> shown;
-        if (!x.queryTree(display, DefaultRootWindow(display), &root, &parent, &list, &count)) {
-            return shown;
-        }
+        std::vector<Window> tops;
+        if (!childrenOf(x, display, DefaultRootWindow(display), tops)) return shown;
         const std::set<Window> ours = hostTopLevels();
-        for (unsigned k = 0; k < count; ++k) {
+        for (const Window top : tops) {
             XWindowAttributes attributes{};
-            if (ours.count(list[k])) continue;
-            if (x.getWindowAttributes(display, list[k], &attributes) &&
-                attributes.map_state == IsViewable && framesOneMadeHere(list[k])) {
-                shown.insert(list[k]);
+            if (ours.count(top)) continue;
+            if (x.getWindowAttributes(display, top, &attributes) &&
+                attributes.map_state == IsViewable && framesOneMadeHere(top)) {
+                shown.insert(top);
             }
         }
-        if (list) x.free(list);
         return shown;
     }
 
@@ -349,15 +356,10 @@ private:
     // it where a window manager frames one of this process's.
     bool framesOneMadeHere(Window top) {
         if (madeHere(x, display, top)) return true;
-        Window root = 0;
-        Window parent = 0;
-        Window* list = nullptr;
-        unsigned count = 0;
-        if (!x.queryTree(display, top, &root, &parent, &list, &count)) return false;
-        bool found = false;
-        for (unsigned k = 0; k < count && !found; ++k) found = madeHere(x, display, list[k]);
-        if (list) x.free(list);
-        return found;
+        std::vector<Window> inside;
+        childrenOf(x, display, top, inside);
+        return std::any_of(inside.begin(), inside.end(),
+                           [&](Window window) { return madeHere(x, display, window); });
     }
 
     // The top-level windows that hold the host's own (their window
@@ -365,18 +367,9 @@ private:
     std::set<Window> hostTopLevels() {
         std::set<Window> found;
         for (const auto& made : hostWindows) {
-            Window at = made.first;
-            Window root = 0;
-            Window above = 0;
-            Window* list = nullptr;
-            unsigned count = 0;
-            bool stands = true;
-            while ((stands = x.queryTree(display, at, &root, &above, &list, &count) != 0)) {
-                if (list) x.free(list);
-                if (above == root) break;
-                at = above;
+            if (const std::optional<Window> top = topLevelOf(x, display, made.first)) {
+                found.insert(*top);
             }
-            if (stands) found.insert(at);
         }
         return found;
     }
