@@ -177,11 +177,7 @@ public:
             }
         }
         opening.topLevel = opening.topLevel || !newTopLevels().empty();
-        const std::vector<std::uint32_t> pixels = parent->picture().pixels;
-        opening.painted = opening.painted ||
-                          std::any_of(pixels.begin(), pixels.end(), [&pixels](std::uint32_t pixel) {
-                              return pixel != pixels[0];
-                          });
+        opening.painted = opening.painted || parent->picture().painted();
     }
 
     // Closes the editor; answers whether its windows went with it within

@@ -3,7 +3,10 @@
 // of its size, idled at host rates (the parent resized whenever the
 // editor's rectangle changes, as it may for one that knows its size only
 // once open), then its picture written as a binary PPM image; or, with no
-// file for the picture, idled until a person closes the window.
+// file for the picture, idled until a person closes the window. An editor
+// may paint only after some idle calls, later on a busy machine: one that
+// still shows a single colour when the idle time is over is idled on for a
+// little longer before its picture is taken.
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -24,6 +27,8 @@
 namespace probe {
 namespace {
 constexpr auto kIdleInterval = std::chrono::milliseconds(30);
+// The longest an editor showing one colour is idled past the idle time.
+constexpr auto kPaintGrace = std::chrono::seconds(2);
 constexpr float kSampleRate = 44100.0f;
 constexpr VstInt32 kBlock = 512;
 // A rectangle larger than this in either direction is no editor's.
@@ -81,10 +86,7 @@ void editor(const EditorRequest& request) {
     if (!effect.dispatch(effEditOpen, 0, 0, parent->handle())) {
         throw HostError("effEditOpen answers 0: the editor does not open");
     }
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(request.idleMilliseconds);
-    const bool shown = request.picture.empty();
-    do {
+    const auto idle = [&] {
         const Size now = editorSize(effect);
         if (now.width > 0 && (now.width != size.width || now.height != size.height)) {
             size = now;
@@ -93,14 +95,26 @@ void editor(const EditorRequest& request) {
         effect.dispatch(effEditIdle);
         windows->pump(0);
         std::this_thread::sleep_for(kIdleInterval);
-    } while (shown ? !parent->closedByUser() : std::chrono::steady_clock::now() < until);
-    windows->pump(0);
-    if (shown) {
+    };
+    if (request.picture.empty()) {
+        do idle();
+        while (!parent->closedByUser());
+        windows->pump(0);
         effect.dispatch(effEditClose);
         effect.setActive(false);
         return;
     }
-    const WindowPicture picture = parent->picture();
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(request.idleMilliseconds);
+    do idle();
+    while (std::chrono::steady_clock::now() < until);
+    windows->pump(0);
+    WindowPicture picture = parent->picture();
+    for (const auto grace = until + kPaintGrace;
+         !picture.pixels.empty() && !picture.painted() && std::chrono::steady_clock::now() < grace;
+         picture = parent->picture()) {
+        idle();
+    }
     effect.dispatch(effEditClose);
     windows->pump(0);
     if (picture.pixels.empty())

@@ -5,6 +5,7 @@
 // the window's handle). Made and used on the interface thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -53,6 +54,13 @@ struct WindowPicture {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+
+    // Whether it holds more than one colour: a window painted, not only
+    // cleared.
+    bool painted() const noexcept {
+        return std::any_of(pixels.begin(), pixels.end(),
+                           [this](std::uint32_t pixel) { return pixel != pixels[0]; });
+    }
 };
 
 class HostWindows {
